@@ -1,0 +1,34 @@
+# make run | make test | make bench  — each installs what is missing, configures and builds first.
+# SAN=1 builds with AddressSanitizer and UBSan in build-san/.
+JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+ifeq ($(SAN),1)
+BUILD ?= build-san
+CMAKE_FLAGS += -DSANDFORGE_SAN=ON -DSANDFORGE_BENCH=OFF
+else
+BUILD ?= build
+endif
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@./$(BUILD)/app/sandforge $(ARGS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+bench: build
+	@./bench/run.sh $(BUILD)
+
+clean:
+	rm -rf build build-san

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs every benchmark program and writes <build>/bench-results.json: one flat object of
+# named figures. A benchmark named like a figure (`..._ms`, `..._us`, `..._ns`) reports its
+# mean real time in that unit; user counters named like figures are reported as they are.
+set -euo pipefail
+build=${1:-build}
+out="$build/bench-results.json"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+for b in "$build"/bench/bench_*; do
+  [ -x "$b" ] || continue
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$b" --benchmark_format=json --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true > "$tmp/$(basename "$b").json"
+done
+python3 - "$tmp" "$out" <<'PY'
+import json, os, sys
+src, out = sys.argv[1], sys.argv[2]
+scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+figures = {}
+for f in sorted(os.listdir(src)):
+    data = json.load(open(os.path.join(src, f)))
+    for b in data.get("benchmarks", []):
+        if b.get("aggregate_name") not in (None, "mean"):
+            continue
+        name = b.get("run_name", b["name"]).split("/")[0]
+        unit = name.rsplit("_", 1)[-1]
+        if unit in ("ms", "us", "ns"):
+            ns = b["real_time"] * scale[b.get("time_unit", "ns")]
+            figures[name] = round(ns / scale[unit], 4)
+        for k, v in b.items():
+            if k not in ("name", "run_name", "real_time", "cpu_time", "iterations", "time_unit",
+                         "family_index", "per_family_instance_index", "repetitions",
+                         "repetition_index", "threads", "run_type", "aggregate_name",
+                         "aggregate_unit") and isinstance(v, (int, float)):
+                figures[k] = round(v, 4)
+json.dump(figures, open(out, "w"), indent=2, sort_keys=True)
+width = max((len(k) for k in figures), default=10)
+for k in sorted(figures):
+    print(f"{k:<{width}}  {figures[k]}")
+print(f"\nwritten to {out}")
+PY
