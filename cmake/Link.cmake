@@ -1,14 +1,6 @@
-# Components and data assets register themselves from static initialisers, so every program
-# links the engine and the game whole: otherwise the linker drops the unreferenced registrations.
+# The engine and the game are object libraries: every program gets all their objects, so the
+# static type registrations of components and data assets are never dropped by the linker.
 function(sandforge_link target)
-  target_link_libraries(${target} PRIVATE
-    "$<LINK_LIBRARY:WHOLE_ARCHIVE,engine>")
-  if(TARGET game)
-    get_target_property(_type game TYPE)
-    if(_type STREQUAL "STATIC_LIBRARY")
-      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,game>")
-    endif()
-  endif()
-  target_link_libraries(${target} PRIVATE engine)
+  target_link_libraries(${target} PRIVATE game engine)
   target_compile_options(${target} PRIVATE ${SANDFORGE_WARNINGS})
 endfunction()
