@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+class AssetDatabase;
+class GameObject;
+class ReadContext;
+class RemapTable;
+class Scene;
+
+// Builds game objects from content JSON and copies object trees.
+//
+// Object entry:
+//   {"name": "Tent", "id": "tent", "active": true, "layer": "Default",
+//    "transform": {"position": [x,y,z], "rotation": [ex,ey,ez], "scale": [x,y,z]},
+//    "rect": {RectTransform fields},
+//    "components": [{"type": "Tent", "enabled": true, "fields": {...}}],
+//    "children": [object entries]}
+// Template instance entry (a copy of a template with changes):
+//   {"template": "templates/Tent.json", "name": ..., "id": ..., "active": ..., "layer": ...,
+//    "transform": {...}, "rect": {...},
+//    "overrides": [{"path": "Model/Body", "active": false,
+//                   "component": "MeshRenderer", "fields": {...}}],
+//    "components": [extra components], "children": [extra children]}
+// Scene file: {"objects": [entries]}.  Template file: {"object": entry}.
+// Data asset file: {"type": "Stat", "fields": {...}}.
+class ContentBuilder {
+public:
+    // A detached tree for one entry; null when the entry is broken (errors in ctx).
+    static std::unique_ptr<GameObject> BuildObject(const nlohmann::json& entry, ReadContext& ctx);
+    // Builds every root of a scene file into `scene` (not activated).
+    static bool BuildScene(const nlohmann::json& file, Scene& scene, ReadContext& ctx);
+
+    // A detached deep copy of `original` whose references into the copied tree point at the
+    // copy. Authored fields are copied; state that is not authored keeps its defaults.
+    static std::unique_ptr<GameObject> Clone(const GameObject& original);
+
+    // Adds a detached child to a detached parent.
+    static void AddChild(GameObject& parent, std::unique_ptr<GameObject> child);
+
+private:
+    static std::unique_ptr<GameObject> CloneTree(const GameObject& original, RemapTable& table);
+    static void RemapTree(GameObject& copy, const RemapTable& table);
+    static bool ApplyEntry(GameObject& object, const nlohmann::json& entry, ReadContext& ctx, bool isInstance);
+    static bool ReadComponent(GameObject& object, const nlohmann::json& entry, ReadContext& ctx);
+    static bool ApplyOverride(GameObject& root, const nlohmann::json& entry, ReadContext& ctx);
+};
+
+}  // namespace engine

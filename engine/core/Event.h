@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+struct MethodInfo;
+
+// An authored event (a button's click, a tap target's action): persistent calls set in the
+// content (target object + registered method + optional argument), plus listeners added at
+// run time. Invoke runs the persistent calls in order, then the listeners in order.
+class Event {
+public:
+    struct PersistentCall {
+        Ref<Object> target;
+        const MethodInfo* method = nullptr;
+        nlohmann::json arg;
+    };
+
+    void AddListener(std::function<void()> listener) { _listeners.push_back(std::move(listener)); }
+    // Removes the run-time listeners; authored calls stay.
+    void RemoveAllListeners() { _listeners.clear(); }
+    [[nodiscard]] size_t ListenerCount() const { return _listeners.size(); }
+
+    void AddPersistentCall(PersistentCall call) { _persistent.push_back(std::move(call)); }
+    [[nodiscard]] std::vector<PersistentCall>& PersistentCalls() { return _persistent; }
+    [[nodiscard]] const std::vector<PersistentCall>& PersistentCalls() const { return _persistent; }
+
+    // Calls whose target has been destroyed are skipped.
+    void Invoke() const;
+
+    // Copies only the authored calls, as a copy of the object in content would.
+    void CopyPersistentFrom(const Event& other) { _persistent = other._persistent; }
+
+private:
+    std::vector<PersistentCall> _persistent;
+    std::vector<std::function<void()>> _listeners;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#include "engine/core/Object.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+namespace {
+std::uint64_t g_nextInstanceId = 1;
+}
+
+Object::Object() : _instanceId(g_nextInstanceId++), _liveness(std::make_shared<detail::Liveness>()) {
+    _liveness->object = this;
+}
+
+Object::~Object() { _liveness->object = nullptr; }
+
+const TypeInfo* Object::Type() const {
+    if (!_typeLookedUp) {
+        _type = TypeRegistry::Instance().Find(std::type_index(typeid(*this)));
+        _typeLookedUp = true;
+    }
+    return _type;
+}
+
+std::string Object::TypeName() const {
+    if (const TypeInfo* t = Type()) return t->name;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    std::string name = (status == 0 && demangled) ? demangled : typeid(*this).name();
+    std::free(demangled);
+    return name;
+}
+
+}  // namespace engine

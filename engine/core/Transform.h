@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
+
+namespace engine {
+
+// Position, rotation and scale of a game object relative to its parent, and the parent-child
+// links (children are owned by the GameObject; the Transform is their interface).
+class Transform : public Component {
+public:
+    static void Reflect(TypeBuilder<Transform>& type);
+
+    [[nodiscard]] const Vector3& LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(const Vector3& p) { _localPosition = p; }
+    [[nodiscard]] const Quaternion& LocalRotation() const { return _localRotation; }
+    void SetLocalRotation(const Quaternion& q) { _localRotation = glm::normalize(q); }
+    [[nodiscard]] const Vector3& LocalScale() const { return _localScale; }
+    void SetLocalScale(const Vector3& s) { _localScale = s; }
+
+    [[nodiscard]] Vector3 Position() const;
+    void SetPosition(const Vector3& world);
+    [[nodiscard]] Quaternion Rotation() const;
+    void SetRotation(const Quaternion& world);
+    [[nodiscard]] Vector3 EulerAngles() const { return ToEulerDegrees(Rotation()); }
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(EulerDegrees(degrees)); }
+    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(EulerDegrees(degrees)); }
+    // The product of the scales down the hierarchy (exact for unrotated parents).
+    [[nodiscard]] Vector3 LossyScale() const;
+
+    [[nodiscard]] Matrix4 LocalMatrix() const;
+    [[nodiscard]] Matrix4 LocalToWorldMatrix() const;
+    [[nodiscard]] Matrix4 WorldToLocalMatrix() const;
+    [[nodiscard]] Vector3 TransformPoint(const Vector3& local) const;
+    [[nodiscard]] Vector3 InverseTransformPoint(const Vector3& world) const;
+    [[nodiscard]] Vector3 TransformDirection(const Vector3& local) const { return Rotation() * local; }
+
+    [[nodiscard]] Vector3 Forward() const { return Rotation() * Axis::Forward; }
+    [[nodiscard]] Vector3 Up() const { return Rotation() * Axis::Up; }
+    [[nodiscard]] Vector3 Right() const { return Rotation() * Axis::Right; }
+    // Turns so that Forward points at the target, with Up as close to `up` as possible.
+    void LookAt(const Vector3& worldTarget, const Vector3& up = Axis::Up);
+
+    [[nodiscard]] Transform* Parent() const;
+    // Moves the object under `parent` (null: the root of the parent's scene, or of the active
+    // scene for a root). With worldPositionStays the world pose is kept, else the local one.
+    // Moving into or out of the active hierarchy runs OnEnable/OnDisable as SetActive does.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    [[nodiscard]] int ChildCount() const;
+    [[nodiscard]] Transform* GetChild(int index) const;
+    [[nodiscard]] int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    // A descendant by "Child/Grandchild" path, or null.
+    [[nodiscard]] Transform* Find(std::string_view path) const;
+    [[nodiscard]] Transform* Root() const;
+
+private:
+    Vector3 _localPosition{0.0f};
+    Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 _localScale{1.0f};
+};
+
+}  // namespace engine

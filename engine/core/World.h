@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Scene;
+
+// Runs the component lifecycle: activation and deactivation of subtrees, the start queue, the
+// per-frame update lists and the end-of-frame destroy sweep.
+//
+// Mutation during a phase is safe by design: each phase walks the list as it stood when the
+// phase began (count taken up front); components enabled meanwhile join the next pass, removed
+// ones leave a hole that the end-of-frame sweep compacts.
+class World {
+public:
+    World();
+    ~World();
+
+    // Subtree entered the active hierarchy: Awake (first time) then OnEnable, parents before
+    // children, components in order.
+    void Activate(GameObject& object);
+    // Subtree left the active hierarchy: OnDisable and routine stops.
+    void Deactivate(GameObject& object);
+    // A component was added to an object that may be live.
+    void ComponentAdded(Component& component);
+    void SetComponentEnabled(Component& component, bool enabled);
+
+    void QueueDestroy(GameObject& object);
+    void QueueDestroy(Component& component);
+    // Runs OnDisable/OnDestroy on a subtree about to be deleted (scene unload, sweep).
+    void TearDown(GameObject& object);
+
+    // Frame phases.
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void FlushDestroyed();
+
+    void BroadcastPause(bool paused);
+    void BroadcastFocus(bool focused);
+    void BroadcastQuit();
+
+    [[nodiscard]] int RegisteredCount() const { return _registeredCount; }
+
+private:
+    void Enable(Component& c);
+    void Disable(Component& c, bool leavingHierarchy);
+    void Register(Component& c);
+    void Unregister(Component& c);
+    void ForEachRegistered(const std::function<void(Component&)>& fn);
+
+    std::vector<Component*> _updates;  // holes are null
+    int _registeredCount = 0;
+    std::vector<Ref<Component>> _startQueue;
+    std::vector<Ref<GameObject>> _destroyObjects;
+    std::vector<Ref<Component>> _destroyComponents;
+};
+
+}  // namespace engine
