@@ -266,6 +266,22 @@ bool ContentBuilder::BuildScene(const Json& file, Scene& scene, ReadContext& ctx
     return true;
 }
 
+bool ContentBuilder::BuildSceneFile(AssetDatabase& assets, const std::string& path, Scene& scene, std::string& error) {
+    std::string text;
+    if (!assets.ReadText(path, text, error)) return false;
+    const Json json = Json::parse(text, nullptr, false);
+    if (json.is_discarded()) {
+        error = path + ": not valid JSON";
+        return false;
+    }
+    ReadContext ctx(path, &assets);
+    if (BuildScene(json, scene, ctx)) return true;
+    error.clear();
+    for (const auto& e : ctx.Errors()) error += (error.empty() ? "" : "\n") + e;
+    if (error.empty()) error = path + ": broken scene";
+    return false;
+}
+
 void ContentBuilder::AddChild(GameObject& parent, std::unique_ptr<GameObject> child) {
     parent.AttachChild(std::move(child), -1);
 }

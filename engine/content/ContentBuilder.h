@@ -35,6 +35,9 @@ public:
     static std::unique_ptr<GameObject> BuildObject(const nlohmann::json& entry, ReadContext& ctx);
     // Builds every root of a scene file into `scene` (not activated).
     static bool BuildScene(const nlohmann::json& file, Scene& scene, ReadContext& ctx);
+    // Reads the scene file at `path` (relative to the content root) into `scene`; on failure
+    // `error` holds every problem found, one per line.
+    static bool BuildSceneFile(AssetDatabase& assets, const std::string& path, Scene& scene, std::string& error);
 
     // A detached deep copy of `original` whose references into the copied tree point at the
     // copy. Authored fields are copied; state that is not authored keeps its defaults.

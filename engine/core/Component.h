@@ -30,6 +30,7 @@ class World;
 //                timed routines; disabling the component alone does not.
 //   OnDestroy    at the end of the frame of Destroy (or when the scene unloads), only for
 //                components that were awoken. OnDisable runs first if it was enabled.
+//                A destroyed subtree is torn down object by object, parents first.
 //   OnApplicationPause(bool) / OnApplicationFocus(bool) / OnApplicationQuit()
 //                application notifications, delivered to every active component.
 class Component : public Object {
