@@ -46,13 +46,15 @@ int Random::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(bits % span));
 }
 
-float Random::Range(float min, float max) {
-    const double t = Value();
+float Random::Range(float min, float max) { return RangeAt(min, max, Value()); }
+
+float Random::RangeAt(float min, float max, float t) {
+    const double weight = t;
     // min + t * (max - min) with every rounding explicit, so that no compiler's choice of
     // fused multiply-adds changes the result; t == 0 and t == 1 give min and max exactly.
     const double a = min;
     const double b = max;
-    const auto result = static_cast<float>(std::fma(t, b, std::fma(-t, a, a)));
+    const auto result = static_cast<float>(std::fma(weight, b, std::fma(-weight, a, a)));
     return std::clamp(result, std::min(min, max), std::max(min, max));
 }
 

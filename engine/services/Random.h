@@ -39,6 +39,10 @@ public:
     // 0 gives 0, 2^24 - 1 gives exactly 1. Value() is UnitFromBits of the next top 24 bits.
     [[nodiscard]] static float UnitFromBits(std::uint32_t bits);
 
+    // The value Range(min, max) gives for the unit draw t in [0, 1]: exactly min at t = 0,
+    // exactly max at t = 1, never outside the two.
+    [[nodiscard]] static float RangeAt(float min, float max, float t);
+
 private:
     std::uint64_t _state[4] = {};
 };
