@@ -26,10 +26,12 @@
 // the key. Nothing here throws.
 //
 // Main thread only. The store owns its contents; one store per directory.
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>

@@ -68,7 +68,9 @@ TEST(LogTest, ParseLogLevelAcceptsTheFourNamesOnly) {
 TEST(LogTest, RecordKeepsTheMostRecentLines) {
     LogCapture capture;
     const std::size_t extra = 5;
+    const std::uint64_t countBefore = Log::RecordedCount();
     for (std::size_t i = 0; i < Log::MaxRecordedLines + extra; ++i) Log::Info("line {}", i);
+    EXPECT_EQ(Log::RecordedCount() - countBefore, Log::MaxRecordedLines + extra) << "dropped lines still count";
     const std::vector<LogLine> lines = capture.Lines();
     ASSERT_EQ(lines.size(), Log::MaxRecordedLines);
     EXPECT_EQ(lines.front().text, fmt::format("line {}", extra));
