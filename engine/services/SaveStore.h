@@ -1,0 +1,108 @@
+#pragma once
+
+// The game's keyed save store: one JSON value per string key, all kept in `<dir>/save.json`.
+//
+//   engine::SaveStore store(saveDirectory);
+//   store.Save("saveData", saveData);                    // record types provide to_json/from_json
+//   SaveData loaded = store.Load("saveData", SaveData{}); // the default when absent or unreadable
+//
+// On disk the file is one JSON object, key -> value, in nlohmann's own encoding of the value:
+//   structs      as objects with the member names their to_json writes;
+//   std::map<std::string, V>  as an object;
+//   std::map<int, V> (any non-string key) as an array of [key, value] pairs, in key order:
+//                "WorkstationLevels": [[0, 1], [3, 2]]  -- this reads back as the same map;
+//   an optional member is written only when it has a value (see JsonOptional.h), so an absent
+//   map stays absent rather than becoming an empty one.
+//
+// Durability: every Save, SaveJson and DeleteKey that changes the store rewrites the whole file
+// atomically with the previous file kept as save.json.bak (JsonFile.h has the write order and
+// the file names). Write failures (disk full, permissions) are logged as errors and return
+// false; the store then keeps its previous contents, so it always mirrors the file.
+//
+// Reading: a damaged save.json is set aside (save.json.unreadable-<n>, never deleted), then the
+// backup is used if readable, else the store starts empty; the log says which. A value that
+// cannot be converted to the type asked of Load yields the default, the store's contents are
+// copied to save.json.unreadable-<n> (once per version of the contents) and a warning names
+// the key. Nothing here throws.
+//
+// Main thread only. The store owns its contents; one store per directory.
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/services/JsonFile.h"
+
+namespace engine {
+
+class SaveStore {
+public:
+    // Creates `directory` if needed (a failure is logged; the store then works in memory and
+    // every write fails) and loads `<directory>/save.json` if present.
+    explicit SaveStore(std::filesystem::path directory);
+
+    // Stores `value` (converted with nlohmann's to_json) under `key` and writes the file.
+    // Returns false when the value cannot be converted or the file cannot be written; the
+    // store is then unchanged.
+    template <class T>
+    bool Save(std::string_view key, const T& value) {
+        nlohmann::json json;
+        try {
+            json = value;
+        } catch (const std::exception& e) {
+            ReportUnconvertible(key, e.what());
+            return false;
+        }
+        return SaveJson(key, std::move(json));
+    }
+
+    // Stores a JSON value under `key` and writes the file. Same result as Save.
+    bool SaveJson(std::string_view key, nlohmann::json value);
+
+    // The value under `key` converted with nlohmann's from_json, or `defaultValue` when the key
+    // is absent or the value cannot be converted (then logged and kept, see above).
+    template <class T>
+    [[nodiscard]] T Load(std::string_view key, const T& defaultValue) {
+        const nlohmann::json* stored = Find(key);
+        if (stored == nullptr) return defaultValue;
+        try {
+            return stored->get<T>();
+        } catch (const std::exception& e) {
+            KeepUnreadableValue(key, e.what());
+            return defaultValue;
+        }
+    }
+
+    // The stored JSON value under `key`, if any.
+    [[nodiscard]] std::optional<nlohmann::json> LoadJson(std::string_view key) const;
+
+    [[nodiscard]] bool KeyExists(std::string_view key) const;
+    // The keys in byte order.
+    [[nodiscard]] std::vector<std::string> Keys() const;
+
+    // Removes `key` and writes the file. Removing an absent key changes nothing and writes
+    // nothing. Returns false when the file cannot be written (the key then stays).
+    bool DeleteKey(std::string_view key);
+
+    // `<directory>/save.json`.
+    [[nodiscard]] const std::filesystem::path& FilePath() const { return _file.Path(); }
+
+    // Test seam: see WriteHook in JsonFile.h.
+    void SetWriteHook(WriteHook hook) { _file.SetWriteHook(std::move(hook)); }
+
+private:
+    [[nodiscard]] const nlohmann::json* Find(std::string_view key) const;
+    void ReportUnconvertible(std::string_view key, std::string_view reason) const;
+    void KeepUnreadableValue(std::string_view key, std::string_view reason);
+
+    JsonFile _file;
+    nlohmann::json _values = nlohmann::json::object();
+    std::optional<std::filesystem::path> _keptCopy;  // copy of the current contents, once made
+};
+
+}  // namespace engine
