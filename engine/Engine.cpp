@@ -6,7 +6,16 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/time/GameClock.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/DebugOptions.h"
+#include "engine/services/Haptics.h"
+#include "engine/services/Log.h"
+#include "engine/services/Preferences.h"
+#include "engine/services/Random.h"
+#include "engine/services/SaveStore.h"
 #include "engine/time/RoutineScheduler.h"
+
+#include <unistd.h>
 
 namespace engine {
 
@@ -20,6 +29,9 @@ Engine::Engine()
       _clock(std::make_unique<GameClock>()),
       _routines(std::make_unique<RoutineScheduler>()),
       _assets(std::make_unique<AssetDatabase>()),
+      _haptics(std::make_unique<Haptics>()),
+      _debug(std::make_unique<DebugOptions>()),
+      _random(std::make_unique<Random>()),
       _previous(g_current) {
     g_current = this;
 }
@@ -28,6 +40,9 @@ Engine::~Engine() {
     // Scenes go first: their components' OnDisable/OnDestroy still see every subsystem.
     _scenes->UnloadAll();
     _world->FlushDestroyed();
+    _analytics.reset();
+    _prefs.reset();
+    _save.reset();
     _assets.reset();
     _routines.reset();
     _scenes.reset();
@@ -41,6 +56,39 @@ Engine& Engine::Current() {
 }
 
 bool Engine::HasCurrent() { return g_current != nullptr; }
+
+void Engine::OpenSaveDirectory(const std::filesystem::path& directory) {
+    _saveDirectory = directory;
+    _save = std::make_unique<SaveStore>(directory);
+    _prefs = std::make_unique<Preferences>(directory);
+    _analytics = std::make_unique<AnalyticsClient>(directory);
+}
+
+const std::filesystem::path& Engine::SaveDirectory() {
+    if (_saveDirectory.empty()) {
+        static int counter = 0;
+        const auto dir = std::filesystem::temp_directory_path() /
+                         ("sandforge-save-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        Log::Warning("No save folder chosen; using {}", dir.string());
+        OpenSaveDirectory(dir);
+    }
+    return _saveDirectory;
+}
+
+SaveStore& Engine::Save() {
+    static_cast<void>(SaveDirectory());
+    return *_save;
+}
+
+Preferences& Engine::Prefs() {
+    static_cast<void>(SaveDirectory());
+    return *_prefs;
+}
+
+AnalyticsClient& Engine::Analytics() {
+    static_cast<void>(SaveDirectory());
+    return *_analytics;
+}
 
 void Engine::Frame(float unscaledSeconds) {
     // Platform events have been turned into input state and app notifications by the host.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -10,6 +11,12 @@ class SceneManager;
 class GameClock;
 class RoutineScheduler;
 class AssetDatabase;
+class SaveStore;
+class Preferences;
+class AnalyticsClient;
+class Haptics;
+class DebugOptions;
+class Random;
 
 // The engine context: owns the subsystems of one run and drives the frame.
 //
@@ -30,6 +37,17 @@ public:
     [[nodiscard]] GameClock& Clock() { return *_clock; }
     [[nodiscard]] RoutineScheduler& Routines() { return *_routines; }
     [[nodiscard]] AssetDatabase& Assets() { return *_assets; }
+    [[nodiscard]] Haptics& GetHaptics() { return *_haptics; }
+    [[nodiscard]] DebugOptions& Debug() { return *_debug; }
+    [[nodiscard]] Random& GetRandom() { return *_random; }
+
+    // The save store, preference store and analytics file live in one folder, chosen once
+    // per run. Until it is chosen they use a fresh temporary folder.
+    void OpenSaveDirectory(const std::filesystem::path& directory);
+    [[nodiscard]] const std::filesystem::path& SaveDirectory();
+    [[nodiscard]] SaveStore& Save();
+    [[nodiscard]] Preferences& Prefs();
+    [[nodiscard]] AnalyticsClient& Analytics();
 
     // Runs one frame that lasted `unscaledSeconds`:
     void Frame(float unscaledSeconds);
@@ -46,6 +64,13 @@ private:
     std::unique_ptr<GameClock> _clock;
     std::unique_ptr<RoutineScheduler> _routines;
     std::unique_ptr<AssetDatabase> _assets;
+    std::unique_ptr<Haptics> _haptics;
+    std::unique_ptr<DebugOptions> _debug;
+    std::unique_ptr<Random> _random;
+    std::filesystem::path _saveDirectory;
+    std::unique_ptr<SaveStore> _save;
+    std::unique_ptr<Preferences> _prefs;
+    std::unique_ptr<AnalyticsClient> _analytics;
     Engine* _previous = nullptr;
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include <spdlog/spdlog.h>
+#include "engine/services/Log.h"
 
 #include "engine/Engine.h"
 #include "engine/core/GameObject.h"
@@ -61,7 +61,7 @@ Scene* SceneManager::LoadScene(int buildIndex, std::string* error) {
     std::string message;
     if (!_builder || !_builder(path, *scene, message)) {
         if (message.empty()) message = "no scene builder";
-        spdlog::error("Scene {} not loaded: {}", path, message);
+        Log::Error("Scene {} not loaded: {}", path, message);
         if (error) *error = message;
         return nullptr;
     }

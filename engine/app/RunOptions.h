@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// What one run of the program does; filled from the command line.
+struct RunOptions {
+    bool headless = false;             // no window; fixed 1/60 s frames
+    std::optional<long long> frames;   // stop after this many frames
+    std::optional<double> seconds;     // stop once this much game time has passed
+    std::filesystem::path contentDir;  // content root (build.json lives here)
+    std::filesystem::path saveDir;     // empty: the per-user data folder
+    std::optional<unsigned long long> seed;
+    std::filesystem::path script;      // timed input events
+    std::filesystem::path screenshot;  // PNG of the last frame
+    std::filesystem::path report;      // JSON state at exit
+    std::string logLevel = "info";
+    bool autoplay = false;
+    bool validate = false;
+    int windowWidth = 540;
+    int windowHeight = 960;
+};
+
+}  // namespace engine
