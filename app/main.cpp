@@ -1,1 +1,57 @@
-int main() { return 0; }
+// The sandforge command: opens the game, or runs it headless for tests and tools.
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "engine/app/Application.h"
+#include "engine/services/Log.h"
+
+namespace {
+std::filesystem::path DefaultContentDir(const char* argv0) {
+    if (const char* env = std::getenv("SANDFORGE_CONTENT")) return env;
+    // An installed layout keeps content/ beside the binary's folder; a build tree uses the source.
+    std::error_code ec;
+    const auto exe = std::filesystem::canonical(argv0, ec);
+    if (!ec) {
+        for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+            if (std::filesystem::exists(dir / "content" / "build.json")) return dir / "content";
+        }
+    }
+    return std::filesystem::path(SANDFORGE_SOURCE_DIR) / "content";
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Sandforge: an idle base-building game in the desert.\n"
+                 "Without options it opens the game window."};
+    engine::RunOptions options;
+    options.contentDir = DefaultContentDir(argv[0]);
+    long long frames = 0;
+    double seconds = 0;
+    unsigned long long seed = 0;
+    cli.add_flag("--headless", options.headless, "Run without a window, in fixed 1/60 s frames");
+    auto* framesOpt = cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
+    auto* secondsOpt = cli.add_option("--seconds", seconds, "Stop after S seconds of game time")->check(CLI::PositiveNumber);
+    cli.add_option("--save-dir", options.saveDir, "Folder of the save, preferences and analytics files");
+    cli.add_option("--content", options.contentDir, "Content folder (holds build.json)")->check(CLI::ExistingDirectory);
+    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random generator");
+    cli.add_option("--script", options.script, "Timed input events (JSON)")->check(CLI::ExistingFile);
+    cli.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame");
+    cli.add_option("--report", options.report, "Write the state as JSON at exit");
+    cli.add_flag("--autoplay", options.autoplay, "Let the built-in player play");
+    cli.add_flag("--validate", options.validate, "Check every content file and exit");
+    cli.add_option("--log-level", options.logLevel, "info, warning, error or off")->capture_default_str();
+    CLI11_PARSE(cli, argc, argv);
+    if (*framesOpt) options.frames = frames;
+    if (*secondsOpt) options.seconds = seconds;
+    if (*seedOpt) options.seed = seed;
+
+    if (options.validate) {
+        const bool ok = engine::Application::ValidateContent(options.contentDir);
+        std::cout << (ok ? "content is valid\n" : "content has errors\n");
+        return ok ? 0 : 1;
+    }
+    engine::Application app(std::move(options));
+    return app.Run();
+}

@@ -1,0 +1,234 @@
+#include "engine/app/Application.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "engine/app/Report.h"
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/ContentBuilder.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/services/Log.h"
+#include "engine/services/Random.h"
+#include "engine/time/GameClock.h"
+
+namespace engine {
+
+namespace {
+Application* g_app = nullptr;
+volatile std::sig_atomic_t g_signalled = 0;
+
+void OnSignal(int) { g_signalled = 1; }
+
+std::vector<Application::ReportProvider>& Providers() {
+    static std::vector<Application::ReportProvider> providers;
+    return providers;
+}
+
+constexpr float kHeadlessFrame = 1.0f / 60.0f;
+
+std::filesystem::path DefaultSaveDir() {
+    char* path = SDL_GetPrefPath("Sandforge", "Sandforge");
+    std::filesystem::path dir = path ? std::filesystem::path(path) : std::filesystem::temp_directory_path() / "sandforge";
+    SDL_free(path);
+    return dir;
+}
+}  // namespace
+
+bool LoadBuildSettings(const std::filesystem::path& contentDir, std::vector<std::string>& scenes, std::string& error) {
+    const auto file = contentDir / "build.json";
+    std::ifstream in(file);
+    if (!in) {
+        error = file.string() + ": cannot open the build settings";
+        return false;
+    }
+    const auto j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = file.string() + ": not valid JSON";
+        return false;
+    }
+    const auto it = j.find("scenes");
+    if (it == j.end() || !it->is_array()) {
+        error = file.string() + ": /scenes: expected an array of scene paths";
+        return false;
+    }
+    scenes.clear();
+    for (size_t i = 0; i < it->size(); ++i) {
+        if (!(*it)[i].is_string()) {
+            error = fmt::format("{}: /scenes/{}: expected a scene path", file.string(), i);
+            return false;
+        }
+        scenes.push_back((*it)[i].get<std::string>());
+    }
+    if (auto layers = j.find("layers"); layers != j.end() && layers->is_object()) {
+        for (auto l = layers->begin(); l != layers->end(); ++l) {
+            const int index = std::atoi(l.key().c_str());
+            if (!l->is_string() || !Layers::Define(index, l->get<std::string>())) {
+                error = fmt::format("{}: /layers/{}: expected a layer name for an index 0..31", file.string(), l.key());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+Application::Application(RunOptions options) : _options(std::move(options)) { g_app = this; }
+
+Application::~Application() {
+    _engine.reset();
+    if (g_app == this) g_app = nullptr;
+}
+
+Application* Application::Current() { return g_app; }
+
+void Application::Quit() {
+    if (g_app) g_app->_quitRequested = true;
+}
+
+bool Application::IsHeadless() { return !g_app || g_app->_options.headless; }
+
+void Application::SetScreenNeverSleep(bool neverSleep) {
+    if (IsHeadless()) return;
+    if (neverSleep) {
+        SDL_DisableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
+    }
+}
+
+void Application::AddReportProvider(ReportProvider provider) { Providers().push_back(std::move(provider)); }
+
+void Application::RecordMilestone(std::string name) {
+    if (!g_app || !g_app->_engine) return;
+    g_app->_milestones.push_back({std::move(name), g_app->_engine->Clock().Time()});
+}
+
+void Application::NotifyPause(bool paused) {
+    if (paused == _paused) return;
+    _paused = paused;
+    _engine->GetWorld().BroadcastPause(paused);
+}
+
+void Application::NotifyFocus(bool focused) { _engine->GetWorld().BroadcastFocus(focused); }
+
+bool Application::Boot(std::string& error) {
+    if (auto level = ParseLogLevel(_options.logLevel)) {
+        Log::SetMinimumLevel(*level);
+    } else {
+        error = "unknown log level \"" + _options.logLevel + "\" (info, warning, error, off)";
+        return false;
+    }
+    _engine = std::make_unique<Engine>();
+    if (_options.seed) _engine->GetRandom().Seed(*_options.seed);
+    _engine->OpenSaveDirectory(_options.saveDir.empty() ? DefaultSaveDir() : _options.saveDir);
+    _engine->Assets().SetRoot(_options.contentDir);
+
+    std::vector<std::string> scenes;
+    if (!LoadBuildSettings(_options.contentDir, scenes, error)) return false;
+    if (scenes.empty()) {
+        error = "the build lists no scenes";
+        return false;
+    }
+    _engine->Scenes().SetBuildList(scenes);
+    Engine* engine = _engine.get();
+    _engine->Scenes().SetSceneBuilder([engine](const std::string& path, Scene& scene, std::string& message) {
+        return ContentBuilder::BuildSceneFile(engine->Assets(), path, scene, message);
+    });
+    if (!_engine->Scenes().LoadScene(0, &error)) return false;
+    return true;
+}
+
+void Application::Frame(float seconds) { _engine->Frame(seconds); }
+
+bool Application::LimitReached() const {
+    const GameClock& clock = _engine->Clock();
+    if (_options.frames && clock.FrameCount() >= *_options.frames) return true;
+    if (_options.seconds) {
+        if (clock.Time() + 1e-9 >= *_options.seconds) return true;
+        // A run paused at time scale 0 would never reach its game time; stop it anyway.
+        if (clock.UnscaledTime() >= *_options.seconds * 4 + 10) {
+            Log::Warning("Game time stalled at {:.2f} s; stopping the run", clock.Time());
+            return true;
+        }
+    }
+    return false;
+}
+
+int Application::Run() {
+    std::string error;
+    if (!Boot(error)) {
+        Log::Error("{}", error);
+        return 1;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    if (!_options.headless) {
+        Log::Error("No window yet: run with --headless");
+        return 1;
+    }
+    while (!_quitRequested && !LimitReached()) {
+        if (g_signalled) break;
+        Frame(kHeadlessFrame);
+    }
+    Shutdown();
+    return 0;
+}
+
+void Application::Shutdown() {
+    // The orderly quit: every active component hears it, then the state is written out.
+    _engine->GetWorld().BroadcastQuit();
+    if (!_options.report.empty() && !WriteReport()) {
+        Log::Error("Cannot write the report to {}", _options.report.string());
+    }
+}
+
+bool Application::WriteReport() const {
+    nlohmann::json report = Report::Build(*_engine);
+    nlohmann::json timeline = nlohmann::json::array();
+    for (const auto& m : _milestones) timeline.push_back({{"name", m.name}, {"time", m.time}});
+    report["timeline"] = timeline;
+    for (const auto& p : Providers()) p(report);
+    std::ofstream out(_options.report);
+    if (!out) return false;
+    out << report.dump(2) << '\n';
+    return static_cast<bool>(out);
+}
+
+bool Application::ValidateContent(const std::filesystem::path& contentDir) {
+    Engine engine;
+    engine.Assets().SetRoot(contentDir);
+    std::vector<std::string> scenes;
+    std::string error;
+    if (!LoadBuildSettings(contentDir, scenes, error)) {
+        Log::Error("{}", error);
+        return false;
+    }
+    bool ok = true;
+    for (const auto& path : scenes) {
+        Scene scene(path);
+        if (!ContentBuilder::BuildSceneFile(engine.Assets(), path, scene, error)) {
+            Log::Error("{}", error);
+            ok = false;
+        }
+    }
+    // Every other authored file: templates and data assets.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(contentDir)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        const std::string rel = std::filesystem::relative(entry.path(), contentDir).generic_string();
+        if (rel == "build.json" || rel.rfind("scenes/", 0) == 0) continue;
+        if (!engine.Assets().Load(rel, &error)) {
+            Log::Error("{}", error);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/app/RunOptions.h"
+
+namespace engine {
+
+class Engine;
+
+// One run of the program: boots the engine on the content, loads the persistent scene (build
+// index 0), drives frames headless or in a window, delivers the platform's notifications
+// (pause, focus, quit) and, at exit, writes the screenshot and the report asked for.
+class Application {
+public:
+    explicit Application(RunOptions options);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Runs to the end; returns the process exit code.
+    int Run();
+
+    // The running application, or null (tests without one).
+    [[nodiscard]] static Application* Current();
+    // Asks for an orderly quit: the frame ends, the quit notifications run, the program exits.
+    static void Quit();
+    [[nodiscard]] static bool IsHeadless();
+    // Keeps the screen awake while the game runs (true) or lets it sleep.
+    static void SetScreenNeverSleep(bool neverSleep);
+
+    [[nodiscard]] Engine& GetEngine() { return *_engine; }
+    [[nodiscard]] const RunOptions& Options() const { return _options; }
+
+    // Platform notifications, from the window or a script.
+    void NotifyPause(bool paused);
+    void NotifyFocus(bool focused);
+
+    // Adds keys to the report (the game's level, balances, shown canvas...). Providers run in
+    // the order added.
+    using ReportProvider = std::function<void(nlohmann::json& report)>;
+    static void AddReportProvider(ReportProvider provider);
+    // A milestone of the run, reported with its game time.
+    static void RecordMilestone(std::string name);
+
+    // Checks every content file; prints each problem; true when all are sound.
+    static bool ValidateContent(const std::filesystem::path& contentDir);
+
+private:
+    bool Boot(std::string& error);
+    void Frame(float seconds);
+    [[nodiscard]] bool LimitReached() const;
+    void Shutdown();
+    bool WriteReport() const;
+
+    RunOptions _options;
+    std::unique_ptr<Engine> _engine;
+    bool _quitRequested = false;
+    bool _paused = false;
+    struct Milestone {
+        std::string name;
+        double time;
+    };
+    std::vector<Milestone> _milestones;
+};
+
+// Reads content/build.json: the scene list (index 0 persistent) and extra layers.
+bool LoadBuildSettings(const std::filesystem::path& contentDir, std::vector<std::string>& scenes, std::string& error);
+
+}  // namespace engine
