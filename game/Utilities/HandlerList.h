@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -189,26 +188,18 @@ private:
         }
     }
 
-#if defined(__cpp_lib_atomic_shared_ptr)
-    Snapshot Load() const { return _handlers.load(); }
-    void Store(Snapshot list) { _handlers.store(std::move(list)); }
-    // On failure `expected` is refreshed with the list now held.
-    bool CompareExchange(Snapshot& expected, const Snapshot& desired) {
-        return _handlers.compare_exchange_weak(expected, desired);
-    }
-
-    std::atomic<Snapshot> _handlers;
-#else
-    // Standard libraries without std::atomic<std::shared_ptr> (older libc++) have the free
-    // atomic shared_ptr functions.
+    // The free atomic shared_ptr functions rather than std::atomic<std::shared_ptr>: every
+    // standard library we build with has them (older libc++ lacks the latter), and libstdc++ 12's
+    // std::atomic<std::shared_ptr>::load releases its internal lock with relaxed ordering, which
+    // ThreadSanitizer reports as a race with a concurrent compare-exchange.
     Snapshot Load() const { return std::atomic_load(&_handlers); }
     void Store(Snapshot list) { std::atomic_store(&_handlers, std::move(list)); }
+    // On failure `expected` is refreshed with the list now held.
     bool CompareExchange(Snapshot& expected, const Snapshot& desired) {
         return std::atomic_compare_exchange_weak(&_handlers, &expected, desired);
     }
 
     Snapshot _handlers;
-#endif
 };
 
 }  // namespace Velt::Game
