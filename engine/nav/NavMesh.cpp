@@ -1,0 +1,425 @@
+#include "engine/nav/NavMesh.h"
+
+#include <DetourAlloc.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr int MaxCellsPerSide = 2048;
+// Detour only visits polygons whose flags share a bit with the filter; every walkable polygon
+// carries this one.
+constexpr unsigned short WalkableFlag = 0x01;
+
+// Keeps Recast's last error message so that a failed build can say why.
+class BuildContext final : public rcContext {
+public:
+    BuildContext() : rcContext(false) { enableLog(true); }
+
+    [[nodiscard]] const std::string& LastError() const { return _lastError; }
+
+protected:
+    void doLog(const rcLogCategory category, const char* msg, const int len) override {
+        if (category == RC_LOG_ERROR) {
+            _lastError.assign(msg, static_cast<size_t>(std::max(len, 0)));
+        }
+    }
+
+private:
+    std::string _lastError;
+};
+
+template <typename T, void (*Free)(T*)>
+struct RecastDeleter {
+    void operator()(T* object) const { Free(object); }
+};
+using HeightfieldPtr = std::unique_ptr<rcHeightfield, RecastDeleter<rcHeightfield, rcFreeHeightField>>;
+using CompactPtr =
+    std::unique_ptr<rcCompactHeightfield, RecastDeleter<rcCompactHeightfield, rcFreeCompactHeightfield>>;
+using ContoursPtr = std::unique_ptr<rcContourSet, RecastDeleter<rcContourSet, rcFreeContourSet>>;
+using PolyMeshPtr = std::unique_ptr<rcPolyMesh, RecastDeleter<rcPolyMesh, rcFreePolyMesh>>;
+using DetailPtr = std::unique_ptr<rcPolyMeshDetail, RecastDeleter<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
+
+bool IsFinite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Returns the first thing wrong with the settings, or an empty string.
+std::string CheckSettings(const NavMeshBuildSettings& s) {
+    const auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };
+    const auto nonNegative = [](float v) { return std::isfinite(v) && v >= 0.0f; };
+    if (!positive(s.cellSize)) return fmt::format("cell size must be > 0 (got {})", s.cellSize);
+    if (!positive(s.cellHeight)) return fmt::format("cell height must be > 0 (got {})", s.cellHeight);
+    if (!nonNegative(s.agentRadius)) return fmt::format("agent radius must be >= 0 (got {})", s.agentRadius);
+    // Recast measures the erosion distance in bytes of half cells.
+    if (s.agentRadius >= 127.0f * s.cellSize) {
+        return fmt::format("agent radius must be under 127 cell sizes ({} m) (got {})", 127.0f * s.cellSize,
+                           s.agentRadius);
+    }
+    if (!positive(s.agentHeight) || s.agentHeight < 3.0f * s.cellHeight) {
+        return fmt::format("agent height must be at least 3 cell heights ({} m) (got {})",
+                           3.0f * s.cellHeight, s.agentHeight);
+    }
+    if (!nonNegative(s.agentMaxClimb)) return fmt::format("agent max climb must be >= 0 (got {})", s.agentMaxClimb);
+    if (!nonNegative(s.regionMinArea)) return fmt::format("region min area must be >= 0 (got {})", s.regionMinArea);
+    if (!nonNegative(s.regionMergeArea)) {
+        return fmt::format("region merge area must be >= 0 (got {})", s.regionMergeArea);
+    }
+    if (!nonNegative(s.contourMaxError)) {
+        return fmt::format("contour max error must be >= 0 (got {})", s.contourMaxError);
+    }
+    if (!nonNegative(s.contourMaxEdgeLength)) {
+        return fmt::format("contour max edge length must be >= 0 (got {})", s.contourMaxEdgeLength);
+    }
+    if (s.vertsPerPoly < 3 || s.vertsPerPoly > DT_VERTS_PER_POLYGON) {
+        return fmt::format("verts per poly must be in [3, {}] (got {})", DT_VERTS_PER_POLYGON, s.vertsPerPoly);
+    }
+    return {};
+}
+
+// The footprint of `obstacle` grown by `radius`, as a convex octagon (x, y, z triples) that
+// contains the rounded rectangle an agent's centre must stay out of: the box widened by the
+// radius on each side, with each corner cut along the tangent of the corner's circle.
+std::array<float, 8 * 3> InflatedFootprint(const NavObstacle& obstacle, float radius, float y) {
+    const float hx = obstacle.halfExtents.x;
+    const float hz = obstacle.halfExtents.z;
+    const float cut = radius * (std::sqrt(2.0f) - 1.0f);
+    const std::array<Vector2, 8> local{{
+        {hx + radius, -(hz + cut)}, {hx + radius, hz + cut},
+        {hx + cut, hz + radius},    {-(hx + cut), hz + radius},
+        {-(hx + radius), hz + cut}, {-(hx + radius), -(hz + cut)},
+        {-(hx + cut), -(hz + radius)}, {hx + cut, -(hz + radius)},
+    }};
+    const Quaternion yaw = glm::angleAxis(glm::radians(obstacle.yawDegrees), Axis::Up);
+    std::array<float, 8 * 3> verts{};
+    for (size_t i = 0; i < local.size(); ++i) {
+        const Vector3 world = obstacle.center + yaw * Vector3{local[i].x, 0.0f, local[i].y};
+        verts[i * 3 + 0] = world.x;
+        verts[i * 3 + 1] = y;
+        verts[i * 3 + 2] = world.z;
+    }
+    return verts;
+}
+
+bool Fail(std::string* error, std::string message) {
+    if (error != nullptr) {
+        *error = std::move(message);
+    }
+    return false;
+}
+
+std::string WithReason(std::string what, const BuildContext& context) {
+    if (context.LastError().empty()) {
+        return what;
+    }
+    return fmt::format("{} ({})", what, context.LastError());
+}
+
+}  // namespace
+
+void NavMesh::MeshDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
+void NavMesh::QueryDeleter::operator()(dtNavMeshQuery* query) const { dtFreeNavMeshQuery(query); }
+
+NavMesh::NavMesh() = default;
+NavMesh::~NavMesh() = default;
+
+NavMesh::NavMesh(NavMesh&& other) noexcept
+    : _mesh(std::move(other._mesh)),
+      _query(std::move(other._query)),
+      _groundY(other._groundY),
+      _polygonCount(other._polygonCount),
+      _queryExtents(other._queryExtents) {
+    other._polygonCount = 0;
+}
+
+NavMesh& NavMesh::operator=(NavMesh&& other) noexcept {
+    if (this != &other) {
+        Clear();
+        _mesh = std::move(other._mesh);
+        _query = std::move(other._query);
+        _groundY = other._groundY;
+        _polygonCount = other._polygonCount;
+        _queryExtents = other._queryExtents;
+        other._polygonCount = 0;
+    }
+    return *this;
+}
+
+void NavMesh::Clear() {
+    _query.reset();
+    _mesh.reset();
+    _polygonCount = 0;
+}
+
+bool NavMesh::IsBuilt() const { return _query != nullptr; }
+
+int NavMesh::PolygonCount() const { return _polygonCount; }
+
+void NavMesh::SetQueryExtents(Vector3 halfExtents) {
+    constexpr float minExtent = 0.01f;
+    for (int i = 0; i < 3; ++i) {
+        _queryExtents[i] = std::isfinite(halfExtents[i]) ? std::max(halfExtents[i], minExtent) : minExtent;
+    }
+}
+
+bool NavMesh::Build(const NavMeshBuildSettings& settings, Vector2 groundMin, Vector2 groundMax,
+                    float groundY, std::span<const NavObstacle> obstacles, std::string* error) {
+    if (std::string problem = CheckSettings(settings); !problem.empty()) {
+        return Fail(error, "navmesh settings: " + problem);
+    }
+    if (!std::isfinite(groundMin.x) || !std::isfinite(groundMin.y) || !std::isfinite(groundMax.x) ||
+        !std::isfinite(groundMax.y) || !std::isfinite(groundY)) {
+        return Fail(error, "navmesh ground: bounds and height must be finite numbers");
+    }
+    if (!(groundMin.x < groundMax.x) || !(groundMin.y < groundMax.y)) {
+        return Fail(error, fmt::format("navmesh ground: min ({}, {}) must be below max ({}, {}) on x and z",
+                                       groundMin.x, groundMin.y, groundMax.x, groundMax.y));
+    }
+    for (size_t i = 0; i < obstacles.size(); ++i) {
+        const NavObstacle& o = obstacles[i];
+        if (!IsFinite(o.center) || !IsFinite(o.halfExtents) || !std::isfinite(o.yawDegrees)) {
+            return Fail(error, fmt::format("navmesh obstacle {}: center, half extents and yaw must be finite", i));
+        }
+        if (o.halfExtents.x < 0.0f || o.halfExtents.y < 0.0f || o.halfExtents.z < 0.0f) {
+            return Fail(error, fmt::format("navmesh obstacle {}: half extents must be >= 0 (got {}, {}, {})", i,
+                                           o.halfExtents.x, o.halfExtents.y, o.halfExtents.z));
+        }
+    }
+
+    const float cs = settings.cellSize;
+    const float ch = settings.cellHeight;
+    // The grid covers the whole ground, overhanging its far edges by less than a cell; it spans
+    // a little below the ground and the agent's clearance above it.
+    const double columns = std::ceil((static_cast<double>(groundMax.x) - groundMin.x) / cs);
+    const double rows = std::ceil((static_cast<double>(groundMax.y) - groundMin.y) / cs);
+    if (columns > MaxCellsPerSide || rows > MaxCellsPerSide) {
+        return Fail(error, fmt::format("navmesh ground: {} x {} m at cell size {} m needs {} x {} cells; "
+                                       "the limit is {} a side (use a larger cell size)",
+                                       groundMax.x - groundMin.x, groundMax.y - groundMin.y, cs, columns, rows,
+                                       MaxCellsPerSide));
+    }
+    const int width = std::max(static_cast<int>(columns), 1);
+    const int height = std::max(static_cast<int>(rows), 1);
+    const float bmin[3] = {groundMin.x, groundY - 2.0f * ch, groundMin.y};
+    const float bmax[3] = {groundMin.x + static_cast<float>(width) * cs, groundY + settings.agentHeight + 2.0f * ch,
+                           groundMin.y + static_cast<float>(height) * cs};
+
+    const int walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / ch));
+    const int walkableClimb = static_cast<int>(std::floor(settings.agentMaxClimb / ch));
+    const int walkableRadius = static_cast<int>(std::ceil(settings.agentRadius / cs));
+    BuildContext context;
+
+    HeightfieldPtr solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&context, *solid, width, height, bmin, bmax, cs, ch)) {
+        return Fail(error, WithReason("navmesh build: out of memory for the heightfield", context));
+    }
+
+    // The ground: two triangles. Nothing else is rasterised, so Recast's span filters (ledges,
+    // low ceilings, steps) have nothing to find and are skipped; the ledge filter would even
+    // cut a cell off the ground's outer edge.
+    const float verts[4 * 3] = {
+        groundMin.x, groundY, groundMin.y, groundMin.x, groundY, groundMax.y,
+        groundMax.x, groundY, groundMax.y, groundMax.x, groundY, groundMin.y,
+    };
+    const int tris[2 * 3] = {0, 1, 2, 0, 2, 3};
+    const unsigned char areas[2] = {RC_WALKABLE_AREA, RC_WALKABLE_AREA};
+    if (!rcRasterizeTriangles(&context, verts, 4, tris, areas, 2, *solid, walkableClimb)) {
+        return Fail(error, WithReason("navmesh build: could not rasterise the ground", context));
+    }
+
+    CompactPtr compact(rcAllocCompactHeightfield());
+    if (!compact || !rcBuildCompactHeightfield(&context, walkableHeight, walkableClimb, *solid, *compact)) {
+        return Fail(error, WithReason("navmesh build: could not build the compact heightfield", context));
+    }
+    solid.reset();
+    // Erosion keeps agents off the ground's outer edge. It runs before the obstacles are cut
+    // out because their footprints are already inflated by the radius.
+    if (walkableRadius > 0 && !rcErodeWalkableArea(&context, walkableRadius, *compact)) {
+        return Fail(error, WithReason("navmesh build: could not erode the walkable area", context));
+    }
+    // A box blocks the spans whose floor lies between (box bottom - agent height) and box top;
+    // the cell height of slack on each side absorbs the floor's quantisation. Only cells whose
+    // centre falls inside the footprint are cut out, so it grows by half a cell beyond the agent
+    // radius; with contour simplification that keeps paths about the radius clear.
+    const float clearance = settings.agentRadius + 0.5f * cs;
+    for (const NavObstacle& obstacle : obstacles) {
+        const float bottom = obstacle.center.y - obstacle.halfExtents.y - settings.agentHeight - ch;
+        const float top = obstacle.center.y + obstacle.halfExtents.y + ch;
+        const std::array<float, 8 * 3> footprint = InflatedFootprint(obstacle, clearance, groundY);
+        rcMarkConvexPolyArea(&context, footprint.data(), 8, bottom, top, RC_NULL_AREA, *compact);
+    }
+
+    const int minRegionArea = static_cast<int>(settings.regionMinArea / (cs * cs));
+    const int mergeRegionArea = static_cast<int>(settings.regionMergeArea / (cs * cs));
+    bool regionsBuilt = false;
+    switch (settings.partition) {
+        case NavPartition::Watershed:
+            regionsBuilt = rcBuildDistanceField(&context, *compact) &&
+                           rcBuildRegions(&context, *compact, 0, minRegionArea, mergeRegionArea);
+            break;
+        case NavPartition::Monotone:
+            regionsBuilt = rcBuildRegionsMonotone(&context, *compact, 0, minRegionArea, mergeRegionArea);
+            break;
+        case NavPartition::Layers:
+            regionsBuilt = rcBuildLayerRegions(&context, *compact, 0, minRegionArea);
+            break;
+    }
+    if (!regionsBuilt) {
+        return Fail(error, WithReason("navmesh build: could not build regions", context));
+    }
+
+    ContoursPtr contours(rcAllocContourSet());
+    const int maxEdgeLength = static_cast<int>(settings.contourMaxEdgeLength / cs);
+    if (!contours || !rcBuildContours(&context, *compact, settings.contourMaxError / cs, maxEdgeLength, *contours)) {
+        return Fail(error, WithReason("navmesh build: could not build contours", context));
+    }
+    if (contours->nconts == 0) {
+        return Fail(error, "navmesh build: no walkable ground is left (the obstacles and the agent radius cover it)");
+    }
+    PolyMeshPtr polyMesh(rcAllocPolyMesh());
+    if (!polyMesh || !rcBuildPolyMesh(&context, *contours, settings.vertsPerPoly, *polyMesh)) {
+        return Fail(error, WithReason("navmesh build: could not build polygons", context));
+    }
+    if (polyMesh->npolys == 0) {
+        return Fail(error, "navmesh build: no walkable ground is left (the obstacles and the agent radius cover it)");
+    }
+    if (polyMesh->nverts >= 0xffff) {
+        return Fail(error, fmt::format("navmesh build: {} vertices are too many for one tile "
+                                       "(use a larger cell size or contour error)",
+                                       polyMesh->nverts));
+    }
+    // The ground is one plane, so height samples never add detail vertices; a coarse spacing
+    // keeps their cost low. A spacing of 0 would skip them but hangs or crashes Recast 1.5.
+    constexpr float detailSampleSpacing = 1.0f;
+    DetailPtr detail(rcAllocPolyMeshDetail());
+    if (!detail || !rcBuildPolyMeshDetail(&context, *polyMesh, *compact, detailSampleSpacing, ch, *detail)) {
+        return Fail(error, WithReason("navmesh build: could not build the detail mesh", context));
+    }
+    compact.reset();
+    contours.reset();
+
+    for (int i = 0; i < polyMesh->npolys; ++i) {
+        polyMesh->flags[i] = polyMesh->areas[i] == RC_WALKABLE_AREA ? WalkableFlag : 0;
+    }
+
+    dtNavMeshCreateParams params{};
+    params.verts = polyMesh->verts;
+    params.vertCount = polyMesh->nverts;
+    params.polys = polyMesh->polys;
+    params.polyAreas = polyMesh->areas;
+    params.polyFlags = polyMesh->flags;
+    params.polyCount = polyMesh->npolys;
+    params.nvp = polyMesh->nvp;
+    params.detailMeshes = detail->meshes;
+    params.detailVerts = detail->verts;
+    params.detailVertsCount = detail->nverts;
+    params.detailTris = detail->tris;
+    params.detailTriCount = detail->ntris;
+    params.walkableHeight = settings.agentHeight;
+    params.walkableRadius = settings.agentRadius;
+    params.walkableClimb = settings.agentMaxClimb;
+    rcVcopy(params.bmin, polyMesh->bmin);
+    rcVcopy(params.bmax, polyMesh->bmax);
+    params.cs = cs;
+    params.ch = ch;
+    params.buildBvTree = true;
+
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+        return Fail(error, "navmesh build: Detour refused the polygon mesh");
+    }
+    std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
+    if (!mesh) {
+        dtFree(data);
+        return Fail(error, "navmesh build: out of memory for the Detour mesh");
+    }
+    // On success the mesh owns `data` and frees it with the tile.
+    if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return Fail(error, "navmesh build: Detour could not load the tile");
+    }
+    // One search node per polygon: A* on a single tile can never run out of nodes.
+    const int maxNodes = std::clamp(polyMesh->npolys, 64, 65535);
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(mesh.get(), maxNodes))) {
+        return Fail(error, "navmesh build: could not set up path queries");
+    }
+
+    Clear();
+    _polygonCount = polyMesh->npolys;
+    _groundY = groundY;
+    _mesh = std::move(mesh);
+    _query = std::move(query);
+    return true;
+}
+
+bool NavMesh::FindPath(Vector3 start, Vector3 end, std::vector<Vector3>& corners) const {
+    corners.clear();
+    if (!IsBuilt()) {
+        return false;
+    }
+    dtQueryFilter filter;
+    filter.setIncludeFlags(WalkableFlag);
+    const float* extents = &_queryExtents.x;
+
+    dtPolyRef startRef = 0;
+    dtPolyRef endRef = 0;
+    float startOnMesh[3];
+    float endOnMesh[3];
+    if (dtStatusFailed(_query->findNearestPoly(&start.x, extents, &filter, &startRef, startOnMesh)) ||
+        startRef == 0) {
+        return false;
+    }
+    if (dtStatusFailed(_query->findNearestPoly(&end.x, extents, &filter, &endRef, endOnMesh)) || endRef == 0) {
+        return false;
+    }
+
+    std::array<dtPolyRef, MaxPathPolygons> polys;
+    int polyCount = 0;
+    const dtStatus pathStatus =
+        _query->findPath(startRef, endRef, startOnMesh, endOnMesh, &filter, polys.data(), &polyCount, MaxPathPolygons);
+    // A partial corridor ends short of the end's polygon: the two ends are not connected.
+    if (dtStatusFailed(pathStatus) || polyCount == 0 || polys[static_cast<size_t>(polyCount - 1)] != endRef) {
+        return false;
+    }
+
+    std::array<float, (MaxPathPolygons + 1) * 3> points;
+    int pointCount = 0;
+    if (dtStatusFailed(_query->findStraightPath(startOnMesh, endOnMesh, polys.data(), polyCount, points.data(),
+                                                nullptr, nullptr, &pointCount, MaxPathPolygons + 1)) ||
+        pointCount == 0) {
+        return false;
+    }
+    corners.reserve(static_cast<size_t>(pointCount));
+    for (int i = 0; i < pointCount; ++i) {
+        const float* p = &points[static_cast<size_t>(i) * 3];
+        corners.emplace_back(p[0], _groundY, p[2]);
+    }
+    return true;
+}
+
+std::optional<Vector3> NavMesh::NearestPoint(Vector3 point) const {
+    if (!IsBuilt()) {
+        return std::nullopt;
+    }
+    dtQueryFilter filter;
+    filter.setIncludeFlags(WalkableFlag);
+    dtPolyRef ref = 0;
+    float onMesh[3];
+    if (dtStatusFailed(_query->findNearestPoly(&point.x, &_queryExtents.x, &filter, &ref, onMesh)) || ref == 0) {
+        return std::nullopt;
+    }
+    return Vector3{onMesh[0], _groundY, onMesh[2]};
+}
+
+}  // namespace engine

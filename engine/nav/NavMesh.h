@@ -1,0 +1,92 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/nav/NavMeshBuildSettings.h"
+#include "engine/nav/NavObstacle.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+
+namespace engine {
+
+// The walkable ground of a level and the paths across it (Recast builds it, Detour answers
+// queries). The ground is one flat rectangle; obstacles are boxes cut out of it, inflated by
+// the agent radius so that an agent's centre following a path keeps its body clear. The
+// ground's outer edge is pulled in by the same radius.
+//
+// The mesh is a single Detour tile. It owns its Detour objects and frees them when rebuilt,
+// cleared, moved from or destroyed. Queries are not thread-safe (the game is single-threaded).
+// No call throws; failures are return values.
+class NavMesh {
+public:
+    // Half size of the box searched around a query point for the nearest walkable ground, in
+    // metres. It reaches the edge of the largest footprint from its centre, and far above and
+    // below the ground.
+    static constexpr Vector3 DefaultQueryExtents{6.0f, 10.0f, 6.0f};
+    // Longest corridor a path may cross, in polygons; a longer one reads as "no path".
+    static constexpr int MaxPathPolygons = 1024;
+
+    NavMesh();
+    ~NavMesh();
+    NavMesh(NavMesh&& other) noexcept;
+    NavMesh& operator=(NavMesh&& other) noexcept;
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+
+    // Builds the mesh for the ground rectangle groundMin..groundMax (x, z in metres) at height
+    // groundY with the given obstacles, replacing the mesh built before. Obstacles outside the
+    // ground are harmless. On failure returns false, writes the reason to *error (when given)
+    // and keeps the mesh built before untouched. Fails on invalid settings, an empty or
+    // non-finite ground, a non-finite obstacle or a negative half extent, a ground too large
+    // for the cell size (over 2048 cells a side), or obstacles that leave no walkable ground.
+    [[nodiscard]] bool Build(const NavMeshBuildSettings& settings, Vector2 groundMin,
+                             Vector2 groundMax, float groundY,
+                             std::span<const NavObstacle> obstacles, std::string* error = nullptr);
+
+    // Forgets the mesh; IsBuilt() is false afterwards.
+    void Clear();
+
+    [[nodiscard]] bool IsBuilt() const;
+
+    // The shortest walkable path from start to end as the corners of a polyline, written to
+    // `corners` (its old content is discarded). The first corner is start and the last is end,
+    // each moved to the nearest walkable point when it lies off the mesh (inside an inflated
+    // obstacle, say). Every corner lies on the ground plane (y = groundY). Returns false and
+    // leaves `corners` empty when the mesh is not built, either end has no walkable ground
+    // within QueryExtents(), or the two ends are not connected.
+    bool FindPath(Vector3 start, Vector3 end, std::vector<Vector3>& corners) const;
+
+    // The walkable point nearest to `point` (on the ground plane), or nothing when the mesh is
+    // not built or no walkable ground lies within QueryExtents() of the point.
+    [[nodiscard]] std::optional<Vector3> NearestPoint(Vector3 point) const;
+
+    [[nodiscard]] Vector3 QueryExtents() const { return _queryExtents; }
+    // Half extents in metres; components are clamped to at least one centimetre.
+    void SetQueryExtents(Vector3 halfExtents);
+
+    // Number of polygons in the mesh (0 when not built); for statistics and tests.
+    [[nodiscard]] int PolygonCount() const;
+
+private:
+    struct MeshDeleter {
+        void operator()(dtNavMesh* mesh) const;
+    };
+    struct QueryDeleter {
+        void operator()(dtNavMeshQuery* query) const;
+    };
+
+    // Declared before _query: the query points into the mesh and must go first.
+    std::unique_ptr<dtNavMesh, MeshDeleter> _mesh;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> _query;
+    float _groundY = 0.0f;
+    int _polygonCount = 0;
+    Vector3 _queryExtents = DefaultQueryExtents;
+};
+
+}  // namespace engine
