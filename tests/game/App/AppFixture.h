@@ -38,6 +38,8 @@ struct PersistentSceneOptions {
     std::string loadingCanvasFields;  // extra fields of that component, JSON members
     int defaultSpice = 200;
     int defaultMetal = 0;
+    std::string gameManagerFields;  // extra fields of the GameManager, JSON members
+    int gameManagers = 1;           // more than one authors duplicates
 };
 
 // An engine per test with the app shell's static state reset and a save folder of its own, plus
@@ -68,8 +70,12 @@ protected:
     }
 
     static std::string PersistentScene(const PersistentSceneOptions& o) {
-        const std::string gameManager = R"({"name": "GameManager", "components": [{"type": "Velt.App.Managers.GameManager",
-            "fields": {"_defaultStatsCache": {"asset": "assets/DefaultStatsCache.json"}}}]})";
+        std::string gameManager;
+        for (int i = 0; i < o.gameManagers; ++i) {
+            gameManager += fmt::format(R"({}{{"name": "GameManager", "components": [{{"type": "Velt.App.Managers.GameManager",
+                "fields": {{"_defaultStatsCache": {{"asset": "assets/DefaultStatsCache.json"}}{}}}}}]}})",
+                                       i == 0 ? "" : ", ", o.gameManagerFields.empty() ? "" : ", " + o.gameManagerFields);
+        }
         const std::string levelSceneManager =
             R"({"name": "LevelSceneManager", "components": [{"type": "Velt.App.Managers.LevelSceneManager"}]})";
         const std::string uiManager = fmt::format(
