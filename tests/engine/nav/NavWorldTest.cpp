@@ -131,8 +131,8 @@ TEST_F(NavWorldTest, AgentsGetNoPathWithoutGroundAndOneWarningUntilAGroundIsActi
         worker->GetTransform().SetParent(&workers->GetTransform());
         agents.push_back(worker->AddComponent<PathAgent>());
     }
-    AddBox({0, 0, 0}, 0, Square);  // obstacles alone make no mesh
     for (int i = 0; i < 3; ++i) {
+        AddBox({0, 0, 8.0f - 8.0f * static_cast<float>(i)}, 0, Square);  // obstacles alone make no mesh
         for (PathAgent* agent : agents) {
             EXPECT_FALSE(agent->RequestPath(RouteStart, RouteEnd));
             EXPECT_FALSE(agent->HasPath());

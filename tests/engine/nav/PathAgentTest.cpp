@@ -24,6 +24,7 @@ namespace {
 
 using navtest::FootprintDistance;
 using navtest::HorizontalDistance;
+using navtest::PathClearance;
 using navtest::PathLength;
 
 constexpr float FrameTime = 1.0f / 60.0f;
@@ -91,7 +92,7 @@ TEST_P(PathAgentAroundTest, WalksAroundTheBuildingWithoutEnteringItAndArrivesInT
     ASSERT_NE(LoadSceneText(scene, &error), nullptr) << error;
     auto* agent = FindObject("Worker")->GetComponent<PathAgent>();
     ASSERT_NE(agent, nullptr);
-    ASSERT_LT(FootprintDistance(c.start + 0.5f * (c.end - c.start), c.footprint), 0.0f)
+    ASSERT_LT(PathClearance({c.start, c.end}, c.footprint), 0.0f)
         << "the straight line must cross the building";
 
     ASSERT_TRUE(agent->RequestPath(c.start, c.end));
@@ -134,13 +135,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {-6, 0, 0},
                    {6, 0, 0}},
         // A child turned 30 degrees under a site turned 60: the offset centre turns with the
-        // world yaw of 90 degrees, (0, 1, -1) becoming (-1, 1, 0).
+        // world yaw of 90 degrees, (0, 1, -3) becoming (-3, 1, 0). Unturned, the box would stand
+        // across the detour around the true one.
         AroundCase{"OffsetCentreUnderTurnedParent",
                    R"({"name": "Site", "transform": {"position": [0, 0, 1], "rotation": [0, 60, 0]},
                        "children": [{"name": "Building", "transform": {"rotation": [0, 30, 0]},
                          "components": [{"type": "NavObstacleBox",
-                          "fields": {"_center": [0, 1, -1], "_size": [6, 2, 2]}}]}]})",
-                   {{-1, 1, 1}, {3, 1, 1}, 90},
+                          "fields": {"_center": [0, 1, -3], "_size": [6, 2, 2]}}]}]})",
+                   {{-3, 1, 1}, {3, 1, 1}, 90},
                    5.0f,
                    {-6, 0, 0},
                    {6, 0, 0}}),
