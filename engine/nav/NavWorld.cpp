@@ -52,11 +52,13 @@ void NavWorld::SetBuildSettings(const NavMeshBuildSettings& settings) {
 
 void NavWorld::AddGround(NavGround& ground) {
     AddOnce(_grounds, ground);
+    _chooseGround = true;
     _dirty = true;
 }
 
 void NavWorld::RemoveGround(NavGround& ground) {
     if (RemoveIfPresent(_grounds, ground)) {
+        _chooseGround = true;
         _dirty = true;
     }
 }
@@ -97,8 +99,13 @@ NavGround* NavWorld::FirstGround() const {
     return first != nullptr ? first : _grounds.front().Get();
 }
 
-void NavWorld::Gather(Inputs& inputs) const {
-    inputs.ground = FirstGround();
+void NavWorld::Gather(Inputs& inputs) {
+    // With several grounds the choice walks the scene graph: make it only when they change.
+    if (_chooseGround) {
+        _chosenGround = FirstGround();
+        _chooseGround = false;
+    }
+    inputs.ground = _chosenGround;
     if (NavGround* ground = inputs.ground.Get()) {
         inputs.groundMin = ground->Min();
         inputs.groundMax = ground->Max();

@@ -19,9 +19,9 @@ class NavObstacleBox;
 // OnDisable, so loading a level scene registers its ground and buildings and unloading it
 // removes them.
 //
-// The mesh is rebuilt lazily, at the first path request (or Refresh) after a change, never
-// during the frame phases themselves: a level that loads, or a building that is placed, costs
-// one build however many components change in the frame. Changes are
+// The mesh is rebuilt lazily, inside the first path request (or Refresh) after a change;
+// nothing is rebuilt at the start of a frame. A level that loads, or a building that is
+// placed, so costs one build however many components change in the frame. Changes are
 //   - a ground or carving box enabled or disabled, a box's carve flag, centre or size or a
 //     ground's size changed, new build settings (these mark the world dirty);
 //   - a ground or carving box moved or turned. Transforms send no notification, so every
@@ -31,7 +31,10 @@ class NavObstacleBox;
 //
 // Ground: when several grounds are active, the first one in the engine's search order (loaded
 // scenes in load order, then hierarchy order; see engine/core/Find.h) is used and the others
-// are ignored. With no active ground there is no mesh: requests fail with NoGround and one
+// are ignored. The choice is made again whenever a ground is enabled or disabled (not when
+// the hierarchy is merely reordered).
+//
+// Failures: with no active ground there is no mesh; requests fail with NoGround and one
 // warning is logged, once until a ground is active again. A build that fails (a ground of no
 // size, obstacles covering all of it) logs an error naming the ground and leaves no mesh, so
 // requests fail with MeshBuildFailed until the inputs change. A box with a negative or
@@ -94,7 +97,7 @@ private:
     };
 
     [[nodiscard]] NavGround* FirstGround() const;
-    void Gather(Inputs& inputs) const;
+    void Gather(Inputs& inputs);
     [[nodiscard]] static bool SameGeometry(const Inputs& a, const Inputs& b);
     bool Rebuild();
 
@@ -104,7 +107,9 @@ private:
     NavMesh _mesh;
     Inputs _built;    // the inputs of the last build attempt
     Inputs _current;  // scratch for the comparison; kept to reuse its storage
-    bool _hasBuilt = false;  // a build has been attempted since construction
+    Ref<NavGround> _chosenGround;
+    bool _chooseGround = true;  // the registered grounds changed since the choice
+    bool _hasBuilt = false;     // a build has been attempted since construction
     bool _dirty = true;
     bool _warnedNoGround = false;
     int _buildCount = 0;
