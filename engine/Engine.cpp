@@ -5,6 +5,7 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/time/GameClock.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/DebugOptions.h"
@@ -32,6 +33,7 @@ Engine::Engine()
       _haptics(std::make_unique<Haptics>()),
       _debug(std::make_unique<DebugOptions>()),
       _random(std::make_unique<Random>()),
+      _navigation(std::make_unique<NavWorld>()),
       _previous(g_current) {
     g_current = this;
 }

@@ -17,6 +17,7 @@ class AnalyticsClient;
 class Haptics;
 class DebugOptions;
 class Random;
+class NavWorld;
 
 // The engine context: owns the subsystems of one run and drives the frame.
 //
@@ -40,6 +41,8 @@ public:
     [[nodiscard]] Haptics& GetHaptics() { return *_haptics; }
     [[nodiscard]] DebugOptions& Debug() { return *_debug; }
     [[nodiscard]] Random& GetRandom() { return *_random; }
+    // The navigation mesh of the loaded level and its path queries.
+    [[nodiscard]] NavWorld& Navigation() { return *_navigation; }
 
     // The save store, preference store and analytics file live in one folder, chosen once
     // per run. Until it is chosen they use a fresh temporary folder.
@@ -67,6 +70,7 @@ private:
     std::unique_ptr<Haptics> _haptics;
     std::unique_ptr<DebugOptions> _debug;
     std::unique_ptr<Random> _random;
+    std::unique_ptr<NavWorld> _navigation;
     std::filesystem::path _saveDirectory;
     std::unique_ptr<SaveStore> _save;
     std::unique_ptr<Preferences> _prefs;
