@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/time/GameClock.h"
 #include "engine/time/RoutineScheduler.h"
+#include "engine/time/TweenSystem.h"
 
 namespace engine {
 
@@ -20,6 +21,7 @@ Engine::Engine()
       _clock(std::make_unique<GameClock>()),
       _routines(std::make_unique<RoutineScheduler>()),
       _assets(std::make_unique<AssetDatabase>()),
+      _tweens(std::make_unique<TweenSystem>(*_clock)),
       _previous(g_current) {
     g_current = this;
 }
@@ -28,6 +30,7 @@ Engine::~Engine() {
     // Scenes go first: their components' OnDisable/OnDestroy still see every subsystem.
     _scenes->UnloadAll();
     _world->FlushDestroyed();
+    _tweens.reset();
     _assets.reset();
     _routines.reset();
     _scenes.reset();
@@ -57,7 +60,7 @@ void Engine::Frame(float unscaledSeconds) {
     _world->RunUpdate();
     // Timed routines resume, then tweens advance.
     _routines->RunFrame();
-    if (onTweens) onTweens();
+    _tweens->Update();
     _world->RunLateUpdate();
     if (onRender) onRender();
     // End of frame: destroys, then scene loads and unloads.

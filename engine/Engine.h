@@ -9,6 +9,7 @@ class World;
 class SceneManager;
 class GameClock;
 class RoutineScheduler;
+class TweenSystem;
 class AssetDatabase;
 
 // The engine context: owns the subsystems of one run and drives the frame.
@@ -30,14 +31,14 @@ public:
     [[nodiscard]] GameClock& Clock() { return *_clock; }
     [[nodiscard]] RoutineScheduler& Routines() { return *_routines; }
     [[nodiscard]] AssetDatabase& Assets() { return *_assets; }
+    [[nodiscard]] TweenSystem& Tweens() { return *_tweens; }
 
     // Runs one frame that lasted `unscaledSeconds`:
     void Frame(float unscaledSeconds);
 
     // Called between the tween phase and LateUpdate's neighbours; set by the subsystems that
-    // join the frame (tweens, input, rendering).
+    // join the frame (input, rendering).
     std::function<void()> onBeginFrame;   // input state, app notifications
-    std::function<void()> onTweens;       // tween phase
     std::function<void()> onRender;       // render phase
 
 private:
@@ -46,6 +47,7 @@ private:
     std::unique_ptr<GameClock> _clock;
     std::unique_ptr<RoutineScheduler> _routines;
     std::unique_ptr<AssetDatabase> _assets;
+    std::unique_ptr<TweenSystem> _tweens;
     Engine* _previous = nullptr;
 };
 
