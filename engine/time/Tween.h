@@ -52,8 +52,9 @@ public:
     Tween& SetEase(Ease ease);
     // Seconds of the tween's clock to wait before it reads its start and plays. Negative: 0.
     Tween& SetDelay(float seconds);
-    // Plays `count` loops (1 = once, the default; -1 = endless), each restarting from the
-    // start or, with Yoyo, going back the way it came (so an even count ends at the start).
+    // Plays `count` loops (1 = once, the default; 0 counts as 1; any negative count is
+    // endless), each restarting from the start or, with Yoyo, going back the way it came (so
+    // an even count ends at the start).
     Tween& SetLoops(int count, LoopType type = LoopType::Restart);
     // Identifier for TweenSystem::KillId / CompleteId. Empty: none.
     Tween& SetId(std::string id);

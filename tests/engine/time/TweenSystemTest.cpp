@@ -347,6 +347,23 @@ TEST_F(TweenTest, DeletedTargetStopsTheTweenSilently) {
     EXPECT_EQ(engine.Tweens().ActiveCount(), 0);
 }
 
+TEST_F(TweenTest, NewerTweenOfTheSameValuePrevailsEvenInAReusedSlot) {
+    engine::Transform& camera = engine::GameObject::Create("Camera")->GetTransform();
+    Probe shortLived;
+    FloatTo(shortLived, 1.0f, 0.1f);  // frees the first slot early
+    engine::TweenPosition(camera, Vector3(10.0f, 0.0f, 0.0f), 2.0f).SetEase(Ease::Linear);
+    Frames(10);
+    ASSERT_EQ(engine.Tweens().ActiveCount(), 1);
+    // Updated after the older move in every frame, so its value is the one that stays.
+    engine::TweenPosition(camera, Vector3(-10.0f, 0.0f, 0.0f), 1.0f).SetEase(Ease::Linear);
+    // Its start is read in its first update, after the older move's step of frame 11.
+    const float startX = 10.0f * 11.0f / 120.0f;
+    Frames(30);
+    EXPECT_NEAR(camera.Position().x, startX + (-10.0f - startX) * 0.5f, 1e-3f);
+    Frames(30);
+    EXPECT_FLOAT_EQ(camera.Position().x, -10.0f);
+}
+
 TEST_F(TweenTest, TweenStartedFromACompletionRunsFromTheNextUpdate) {
     Probe probe;
     Tween second;
