@@ -10,6 +10,7 @@ class World;
 class SceneManager;
 class GameClock;
 class RoutineScheduler;
+class TweenSystem;
 class AssetDatabase;
 class SaveStore;
 class Preferences;
@@ -51,14 +52,14 @@ public:
     [[nodiscard]] SaveStore& Save();
     [[nodiscard]] Preferences& Prefs();
     [[nodiscard]] AnalyticsClient& Analytics();
+    [[nodiscard]] TweenSystem& Tweens() { return *_tweens; }
 
     // Runs one frame that lasted `unscaledSeconds`:
     void Frame(float unscaledSeconds);
 
     // Called between the tween phase and LateUpdate's neighbours; set by the subsystems that
-    // join the frame (tweens, input, rendering).
+    // join the frame (input, rendering).
     std::function<void()> onBeginFrame;   // input state, app notifications
-    std::function<void()> onTweens;       // tween phase
     std::function<void()> onRender;       // render phase
 
 private:
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<SaveStore> _save;
     std::unique_ptr<Preferences> _prefs;
     std::unique_ptr<AnalyticsClient> _analytics;
+    std::unique_ptr<TweenSystem> _tweens;
     Engine* _previous = nullptr;
 };
 
