@@ -17,11 +17,13 @@ target_link_libraries(sf_recast INTERFACE ${RECAST_LIBRARY} ${DETOUR_LIBRARY})
 # sources Debian ships with the examples.
 find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui REQUIRED)
 find_library(IMGUI_LIBRARY NAMES libimgui.a imgui REQUIRED)
+# Debian's ImGui leaves its font rasteriser to libstb.
+find_library(STB_LIBRARY NAMES libstb.a stb REQUIRED)
 find_path(IMGUI_BACKEND_DIR imgui_impl_sdlrenderer.cpp
   PATHS /usr/share/doc/libimgui-dev/examples/backends REQUIRED)
 add_library(sf_imgui STATIC
   ${IMGUI_BACKEND_DIR}/imgui_impl_sdl.cpp
   ${IMGUI_BACKEND_DIR}/imgui_impl_sdlrenderer.cpp)
 target_include_directories(sf_imgui SYSTEM PUBLIC ${IMGUI_INCLUDE_DIR} ${IMGUI_INCLUDE_DIR}/backends)
-target_link_libraries(sf_imgui PUBLIC ${IMGUI_LIBRARY} SDL2::SDL2)
+target_link_libraries(sf_imgui PUBLIC ${IMGUI_LIBRARY} ${STB_LIBRARY} SDL2::SDL2)
 set_target_properties(sf_imgui PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  librecast-dev libimgui-dev
+  librecast-dev libimgui-dev libstb-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libglm-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
