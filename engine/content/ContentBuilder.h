@@ -27,6 +27,10 @@ class Scene;
 //    "overrides": [{"path": "Model/Body", "active": false,
 //                   "component": "MeshRenderer", "fields": {...}}],
 //    "components": [extra components], "children": [extra children]}
+// References in fields: {"ref": id} (an object of this file; "child": "A/B" goes deeper),
+// {"template": path}, {"asset": path}, or null. A reference to a component takes the object's
+// first component of the field's type, or with "component": "TypeName" the first component of
+// that registered type (or a type derived from it), as a Ref<Component> field needs.
 // Scene file: {"objects": [entries]}.  Template file: {"object": entry}.
 // Data asset file: {"type": "Stat", "fields": {...}}.
 class ContentBuilder {

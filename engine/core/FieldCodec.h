@@ -221,6 +221,27 @@ struct RefTarget {
             return nullptr;
         }
     }
+    // The first component of `go` whose registered type is `typeName` or derives from it, when
+    // it is a T. This is how a reference of a base type (Ref<Component>) names the component it
+    // means: {"template": path, "component": "IncomeTextController"}.
+    static T* FromObject(GameObject* go, std::string_view typeName) {
+        if constexpr (std::is_base_of_v<Component, T> || std::is_same_v<T, Object>) {
+            const TypeInfo* wanted = TypeRegistry::Instance().Find(typeName);
+            if (!go || !wanted) return nullptr;
+            for (const auto& c : go->Components()) {
+                const TypeInfo* type = c->Type();
+                if (type && type->IsA(*wanted)) {
+                    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                }
+            }
+            return nullptr;
+        } else {
+            return nullptr;
+        }
+    }
+    static T* FromObject(GameObject* go, const std::string& typeName) {
+        return typeName.empty() ? FromObject(go) : FromObject(go, std::string_view(typeName));
+    }
 };
 
 template <class T>
@@ -237,7 +258,9 @@ struct FieldCodec<Ref<T>> {
             if (!it->is_string()) return ctx.FailAt("ref", "expected an object id");
             std::string id = it->template get<std::string>();
             std::string child = j.value("child", std::string{});
-            ctx.Defer([&out, id, child](ReadContext& c) {
+            std::string component;
+            if (!ReadComponentName(j, component, ctx)) return false;
+            ctx.Defer([&out, id, child, component](ReadContext& c) {
                 GameObject* go = c.FindId(id);
                 if (!go) return c.Fail(fmt::format("no object with id \"{}\" in this file", id));
                 if (!child.empty()) {
@@ -245,8 +268,11 @@ struct FieldCodec<Ref<T>> {
                     if (!found) return c.Fail(fmt::format("\"{}\" has no child \"{}\"", id, child));
                     go = found;
                 }
-                T* target = RefTarget<T>::FromObject(go);
-                if (!target) return c.Fail(fmt::format("object \"{}\" has no component of the expected type", id));
+                T* target = RefTarget<T>::FromObject(go, component);
+                if (!target) {
+                    return c.Fail(component.empty() ? fmt::format("object \"{}\" has no component of the expected type", id)
+                                                    : fmt::format("object \"{}\" has no component \"{}\" of the expected type", id, component));
+                }
                 out = target;
                 return true;
             });
@@ -257,8 +283,13 @@ struct FieldCodec<Ref<T>> {
             std::string error;
             GameObject* root = ctx.Assets() ? ctx.Assets()->LoadTemplate(it->template get<std::string>(), &error) : nullptr;
             if (!root) return ctx.Fail(error.empty() ? "template not found" : error);
-            T* target = RefTarget<T>::FromObject(root);
-            if (!target) return ctx.Fail("the template's root has no component of the expected type");
+            std::string component;
+            if (!ReadComponentName(j, component, ctx)) return false;
+            T* target = RefTarget<T>::FromObject(root, component);
+            if (!target) {
+                return ctx.Fail(component.empty() ? std::string("the template's root has no component of the expected type")
+                                                  : fmt::format("the template's root has no component \"{}\" of the expected type", component));
+            }
             out = target;
             return true;
         }
@@ -286,6 +317,16 @@ struct FieldCodec<Ref<T>> {
         }
     }
     static void Copy(const Ref<T>& from, Ref<T>& to) { to = from; }
+
+    // The optional "component" key: the registered type of the component meant.
+    static bool ReadComponentName(const Json& j, std::string& out, ReadContext& ctx) {
+        auto it = j.find("component");
+        if (it == j.end()) return true;
+        if (!it->is_string()) return ctx.FailAt("component", "expected a component type name");
+        out = it->template get<std::string>();
+        if (!TypeRegistry::Instance().Find(out)) return ctx.FailAt("component", fmt::format("unknown component type \"{}\"", out));
+        return true;
+    }
     static void Remap(Ref<T>& v, const RemapTable& table) {
         if (T* original = v.Get()) {
             const void* key;
