@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -20,6 +21,7 @@ Engine::Engine()
       _clock(std::make_unique<GameClock>()),
       _routines(std::make_unique<RoutineScheduler>()),
       _assets(std::make_unique<AssetDatabase>()),
+      _audio(std::make_unique<AudioSystem>(*_clock)),
       _previous(g_current) {
     g_current = this;
 }

@@ -10,6 +10,7 @@ class SceneManager;
 class GameClock;
 class RoutineScheduler;
 class AssetDatabase;
+class AudioSystem;
 
 // The engine context: owns the subsystems of one run and drives the frame.
 //
@@ -30,6 +31,7 @@ public:
     [[nodiscard]] GameClock& Clock() { return *_clock; }
     [[nodiscard]] RoutineScheduler& Routines() { return *_routines; }
     [[nodiscard]] AssetDatabase& Assets() { return *_assets; }
+    [[nodiscard]] AudioSystem& Audio() { return *_audio; }
 
     // Runs one frame that lasted `unscaledSeconds`:
     void Frame(float unscaledSeconds);
@@ -46,6 +48,8 @@ private:
     std::unique_ptr<GameClock> _clock;
     std::unique_ptr<RoutineScheduler> _routines;
     std::unique_ptr<AssetDatabase> _assets;
+    // After the assets: clips give their mixer data back before the device closes.
+    std::unique_ptr<AudioSystem> _audio;
     Engine* _previous = nullptr;
 };
 
