@@ -30,11 +30,12 @@ void AnimatorTransition::Reflect(RecordBuilder<AnimatorTransition>& r) {
 }
 
 void Animator::Awake() {
-    if (!_built) {
-        Build();
-        Enter(_defaultState.empty() ? (_states.empty() ? -1 : 0) : FindState(_defaultState));
-    }
+    if (!_built) Build();
+    // A Play before waking has already chosen the state.
+    if (_current < 0) EnterDefault();
 }
+
+void Animator::EnterDefault() { Enter(_defaultState.empty() ? (_states.empty() ? -1 : 0) : FindState(_defaultState)); }
 
 void Animator::SetStates(std::vector<AnimatorState> states, std::vector<AnimatorTransition> transitions,
                          std::string defaultState) {
@@ -44,7 +45,7 @@ void Animator::SetStates(std::vector<AnimatorState> states, std::vector<Animator
     _pending.clear();
     _warnedIds.clear();
     Build();
-    Enter(_defaultState.empty() ? (_states.empty() ? -1 : 0) : FindState(_defaultState));
+    EnterDefault();
 }
 
 std::string Animator::Where() const { return GetGameObject().HierarchyPath(); }

@@ -100,6 +100,7 @@ private:
     // Resolves names to indices and reports authoring faults.
     void Build();
     void Enter(int stateIndex);
+    void EnterDefault();
     void Advance(float seconds);
     [[nodiscard]] int FindState(std::string_view name) const;
     [[nodiscard]] int TransitionFor(int triggerId) const;

@@ -176,6 +176,29 @@ TEST(AnimatorContentTest, AuthoredStatesLoadAndSurviveCopying) {
     EXPECT_EQ(animator->CurrentState(), "Death");
 }
 
+TEST(AnimatorContentTest, TriggerSetBeforeTheAnimatorWakesStartsFromTheDefaultState) {
+    engine::Engine engine;
+    const nlohmann::json entry = {
+        {"name", "Sandworm"},
+        {"active", false},
+        {"components",
+         {{{"type", "Animator"},
+           {"fields",
+            {{"_states", {{{"name", "Sway"}, {"duration", 2.0}}, {{"name", "Death"}, {"duration", 1.5}, {"loop", false}}}},
+             {"_transitions", {{{"trigger", "Death"}, {"state", "Death"}}}},
+             {"_defaultState", "Sway"}}}}}}};
+    engine::ReadContext ctx("inline.json", &engine.Assets());
+    std::unique_ptr<GameObject> prototype = engine::ContentBuilder::BuildObject(entry, ctx);
+    ASSERT_TRUE(ctx.Ok());
+    GameObject* copy = engine::Instantiate(*prototype);
+    auto* animator = copy->GetComponent<Animator>();
+    animator->SetTrigger("Death");
+    copy->SetActive(true);
+    EXPECT_EQ(animator->CurrentState(), "Sway");
+    engine.Frame(Frame);
+    EXPECT_EQ(animator->CurrentState(), "Death");
+}
+
 TEST(AnimatorContentTest, BadStateFieldsAreReportedWithTheirPath) {
     engine::Engine engine;
     const nlohmann::json entry = {
