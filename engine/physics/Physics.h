@@ -12,7 +12,8 @@ class Collider;
 
 // Ray casts against the registered colliders: every collider that is active and enabled, in
 // any loaded scene. The registry is kept by the colliders themselves (OnEnable/OnDisable), so
-// a cast never walks the scene.
+// a cast never walks the scene. The registry belongs to the process, which runs one engine at a
+// time; an engine's colliders leave it when its scenes unload.
 class Physics {
 public:
     // Every layer but "Ignore Raycast" (layer 2).

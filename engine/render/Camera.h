@@ -32,7 +32,8 @@ public:
     // The camera flagged main among the active and enabled cameras, else the first of them to
     // have become enabled; null when there is none.
     [[nodiscard]] static Camera* Main();
-    // Active and enabled cameras, in the order they became enabled.
+    // Active and enabled cameras, in the order they became enabled (kept for the process, like
+    // the physics registry; one engine runs at a time).
     [[nodiscard]] static const std::vector<Camera*>& AllCameras();
 
     ~Camera() override;
