@@ -1,12 +1,18 @@
 #include "Locator.h"
 
+#include "Game/Managers/WorkerManager.h"
+#include "Game/ObjectPooling/ComponentPool.h"
+#include "Game/ObjectPooling/SceneObjectPool.h"
 #include "Game/Scriptables/StatsCache.h"
 
 void Locator::Reflect(engine::TypeBuilder<Locator>& type) {
     type.Field("CameraTransform", &Locator::CameraTransform)
         .Field("FloatingUIParent", &Locator::FloatingUIParent)
         .Field("_statsCache", &Locator::_statsCache)
-        .Field("NukeSandwormPanel", &Locator::NukeSandwormPanel);
+        .Field("NukeSandwormPanel", &Locator::NukeSandwormPanel)
+        .Field("SceneObjectPool", &Locator::SceneObjectPool)
+        .Field("ComponentPool", &Locator::ComponentPool)
+        .Field("WorkerManager", &Locator::WorkerManager);
 }
 
 DefaultNamespace::Game::Scriptables::StatsCache* Locator::StatsCache() const { return _statsCache.Get(); }

@@ -9,6 +9,11 @@
 namespace DefaultNamespace::Game::Scriptables {
 class StatsCache;
 }
+namespace Velt::Game {
+class SceneObjectPool;
+class ComponentPool;
+}
+class WorkerManager;
 
 // The level scene's registry of shared references. Each level scene holds one; code reaches it
 // through Locator::Instance(), which finds the newly loaded level's locator after a level
@@ -26,6 +31,12 @@ public:
     engine::Ref<engine::Transform> FloatingUIParent;
     // The panel the tutorial's nuke sequence shows.
     engine::Ref<engine::GameObject> NukeSandwormPanel;
+    // Effect objects: 0 one-shot building effect, 1 construction dust, 2 main base upgrade.
+    engine::Ref<Velt::Game::SceneObjectPool> SceneObjectPool;
+    // Workers (0) and floating income texts (10).
+    engine::Ref<Velt::Game::ComponentPool> ComponentPool;
+    // The level's worker registry.
+    engine::Ref<::WorkerManager> WorkerManager;
 
 private:
     engine::Ref<DefaultNamespace::Game::Scriptables::StatsCache> _statsCache;

@@ -11,7 +11,11 @@
 #include "App/ApplicationQuitOrPause.h"
 #include "App/Presentation/Controllers/CanvasController.h"
 #include "App/Presentation/Managers/CanvasManager.h"
+#include "Building.h"
+#include "Game/Harvester/Harvester.h"
+#include "Game/Scriptables/Stat.h"
 #include "Game/Scriptables/StatsCache.h"
+#include "Game/Tent/Tent.h"
 #include "Locator.h"
 #include "MainSystem/SaveLoad/SaveSystem.h"
 #include "Utilities/NumberFormat.h"
@@ -119,12 +123,29 @@ void GameManager::SaveGame() {
         playerData.Spice = balances->Spice;
         playerData.Metal = balances->Metal;
     }
-    // The level's buildings. No building kind exists in the game yet: a level has no
-    // building, no harvester, no armory (progress 0) and no tent (map absent).
-    playerData.WorkstationLevels = std::map<int, int>{};
-    playerData.HarvesterStatData = std::map<int, HarvesterData>{};
+    // Every active building's level; harvesters' stats and workers; tents' speed levels (the map
+    // stays absent without an active tent). No armory exists yet: its progress is 0.
+    std::map<int, int> levels;
+    for (const Building* building : engine::FindObjectsOfType<Building>()) levels[building->SaveIndex()] = building->Level;
+    playerData.WorkstationLevels = std::move(levels);
+    std::map<int, HarvesterData> harvesters;
+    for (const Harvester* harvester : engine::FindObjectsOfType<Harvester>()) {
+        HarvesterData data;
+        data.WorkerCount = harvester->CurrentWorkerAmount();
+        if (const auto* output = harvester->OutputStatScriptable()) data.OutputStatLevel = output->Level();
+        if (const auto* duration = harvester->DurationStatScriptable()) data.DurationStatLevel = duration->Level();
+        harvesters[harvester->SaveIndex()] = data;
+    }
+    playerData.HarvesterStatData = std::move(harvesters);
     playerData.ArmoryDonationProgress = 0;
-    playerData.TentStatData = std::nullopt;
+    const std::vector<Tent*> tents = engine::FindObjectsOfType<Tent>();
+    if (tents.empty()) {
+        playerData.TentStatData = std::nullopt;
+    } else {
+        std::map<int, int> speeds;
+        for (const Tent* tent : tents) speeds[tent->SaveIndex()] = tent->MovementSpeedStat() != nullptr ? tent->MovementSpeedStat()->Level() : 1;
+        playerData.TentStatData = std::move(speeds);
+    }
     SaveSystem::Save(_saveData);
 }
 

@@ -1,0 +1,88 @@
+#include "Building.h"
+
+#include "App/AppModules/GameManager.h"
+#include "Game/CameraPositionFocus.h"
+#include "Game/Managers/EventManager.h"
+#include "Locator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/TypeRegistry.h"
+
+using ::Game::Managers::EventManager;
+using Velt::App::Managers::GameManager;
+
+namespace {
+// The registered name of a component's exact type, or empty when it is not registered.
+std::string_view TypeNameOf(const engine::Component& component) {
+    const engine::TypeInfo* info = engine::TypeRegistry::Instance().Find(std::type_index(typeid(component)));
+    return info != nullptr ? std::string_view(info->name) : std::string_view();
+}
+}  // namespace
+
+void Building::Reflect(engine::TypeBuilder<Building>& type) {
+    type.Field("_saveIndex", &Building::_saveIndex)
+        .Field("_purchasePrice", &Building::_purchasePrice)
+        .Field("_constructionTime", &Building::_constructionTime);
+}
+
+::CameraPositionFocus* Building::CameraPositionFocus() const { return cameraFocusPosition.Get(); }
+
+void Building::Awake() { cameraFocusPosition = GetGameObject().GetComponentInChildren<::CameraPositionFocus>(true); }
+
+void Building::Start() { LoadFromSave(); }
+
+void Building::OnEnable() {
+    EventManager::OnSpiceUpdated.Subscribe(this, &Building::HandleSpiceUpdated);
+    EventManager::OnMetalUpdated.Subscribe(this, &Building::HandleMetalUpdated);
+}
+
+void Building::OnDisable() {
+    EventManager::OnSpiceUpdated.Unsubscribe(this, &Building::HandleSpiceUpdated);
+    EventManager::OnMetalUpdated.Unsubscribe(this, &Building::HandleMetalUpdated);
+}
+
+void Building::LoadFromSave() {
+    if (GameManager::IsGameLaunchedFromMain()) {
+        GameManager* gameManager = GameManager::GetInstance();
+        if (gameManager != nullptr && gameManager->PlayerData().WorkstationLevels) {
+            const auto& levels = *gameManager->PlayerData().WorkstationLevels;
+            const auto found = levels.find(_saveIndex);
+            SetLevel(found != levels.end() ? found->second : StartLevel(), true);
+            return;
+        }
+    }
+    SetLevel(StartLevel(), true);
+}
+
+void Building::CreateUI(std::string_view type) {
+    if (currentPopup && TypeNameOf(*currentPopup) != type) engine::Destroy(&currentPopup->GetGameObject());
+}
+
+void Building::InstantiatePopup(const engine::GameObject* popupTemplate, std::string_view type) {
+    currentPopup.Reset();
+    if (popupTemplate == nullptr) return;
+    const Locator* locator = Locator::Instance();
+    engine::Transform* parent = locator != nullptr ? locator->FloatingUIParent.Get() : nullptr;
+    engine::GameObject* copy = engine::Instantiate(*popupTemplate, parent, false);
+    if (copy == nullptr) return;
+    const engine::TypeInfo* wanted = engine::TypeRegistry::Instance().Find(type);
+    if (wanted == nullptr) return;
+    for (const auto& component : copy->Components()) {
+        const engine::TypeInfo* info = engine::TypeRegistry::Instance().Find(std::type_index(typeid(*component)));
+        if (info != nullptr && info->IsA(*wanted)) {
+            currentPopup = component.get();
+            return;
+        }
+    }
+}
+
+void Building::HandleSpiceUpdated(int /*spice*/) { RefreshUI(); }
+
+void Building::HandleMetalUpdated(int /*metal*/) { RefreshUI(); }
+
+void Building::RefreshUI() {}
+
+// No level has an onboarding manager yet, so no tutorial runs.
+bool Building::IsTutorialRunning() { return false; }
+
+SF_REGISTER_COMPONENT(Building, "Building", engine::Component);

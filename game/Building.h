@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/TypeBuilder.h"
+
+class CameraPositionFocus;
+
+// The base of every building on the map (harvesters, refineries, tents, the main base, the
+// armory). It owns what they share: the save index and level, the level's restore from the
+// save record, the one popup the building shows when tapped (replaced when the building changes
+// state), the popup's refresh on every balance change, and the camera focus marker.
+//
+// Lifecycle:
+//   Awake     finds the first CameraPositionFocus on the object or its children.
+//   OnEnable  subscribes HandleSpiceUpdated / HandleMetalUpdated to the balance broadcasts;
+//   OnDisable removes them.
+//   Start     LoadFromSave() once; overrides call it first.
+//
+// Popups are named by their registered type name ("PurchasePanelUI", ...); the building's
+// popup is replaced only when its exact type differs from the one asked for.
+class Building : public engine::Component {
+public:
+    static void Reflect(engine::TypeBuilder<Building>& type);
+
+    // The building's key in every map of the save record; unique within a level scene.
+    [[nodiscard]] int SaveIndex() const { return _saveIndex; }
+    // -1 until the first level assignment; 0 = not bought (unlockable buildings), then the level.
+    int Level = -1;
+    // The level a building has when the save record holds none for it.
+    [[nodiscard]] virtual int StartLevel() const { return _startLevel; }
+    virtual void SetStartLevel(int level) { _startLevel = level; }
+    [[nodiscard]] ::CameraPositionFocus* CameraPositionFocus() const;
+    [[nodiscard]] int PurchasePrice() const { return _purchasePrice; }
+    [[nodiscard]] float ConstructionTime() const { return _constructionTime; }
+    // The building's popup, or null.
+    [[nodiscard]] engine::Component* CurrentPopup() const { return currentPopup.Get(); }
+
+    // Restores the level from the save record (only when launched through the persistent
+    // scene and the record has building levels) or sets StartLevel, through SetLevel(…, true).
+    virtual void LoadFromSave();
+    // Does nothing when `newLevel` equals Level; otherwise stores it, runs the bought-state
+    // work and makes the state's popup. `fromSave`: the construction completes without animation.
+    virtual void SetLevel(int newLevel, bool fromSave) = 0;
+    // The shared first half of popup creation: destroys the current popup's object when its
+    // type is not exactly `type`. Subclasses then make their own popup.
+    virtual void CreateUI(std::string_view type);
+    virtual void InitializeUI() = 0;
+    virtual void HandleSpiceUpdated(int spice);
+    virtual void HandleMetalUpdated(int metal);
+    // Refreshes an upgrade panel's values or a purchase panel's button; other popups are left.
+    void RefreshUI();
+
+    // True while the level's onboarding manager runs the tutorial. A level without one has no
+    // tutorial running.
+    [[nodiscard]] static bool IsTutorialRunning();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Replaces the popup with a copy of `popupTemplate` under the locator's FloatingUIParent;
+    // the copy's first component registered under `type` becomes the popup (none when missing).
+    void InstantiatePopup(const engine::GameObject* popupTemplate, std::string_view type);
+
+    int _saveIndex = 0;
+    int _purchasePrice = 0;
+    float _constructionTime = 0.0f;
+    engine::Ref<engine::Component> currentPopup;
+    engine::Ref<::CameraPositionFocus> cameraFocusPosition;
+
+private:
+    int _startLevel = 0;
+};

@@ -1,0 +1,314 @@
+#include "Game/Harvester/Harvester.h"
+
+#include <algorithm>
+
+#include "App/AppModules/GameManager.h"
+#include "App/AppModules/HapticManager.h"
+#include "Game/CameraPositionFocus.h"
+#include "Game/Harvester/Helicopter.h"
+#include "Game/Harvester/WorkerStandPoint.h"
+#include "Game/Managers/EventManager.h"
+#include "Game/Managers/WorkerManager.h"
+#include "Game/ObjectPooling/SceneObjectPool.h"
+#include "Game/Scriptables/BuildingConfig.h"
+#include "Game/Scriptables/FloatVariable.h"
+#include "Game/Scriptables/Stat.h"
+#include "Game/Scriptables/StatsCache.h"
+#include "Game/Worker/Worker.h"
+#include "Locator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/time/TransformTweens.h"
+
+using DefaultNamespace::Game::Scriptables::BuildingConfig;
+using DefaultNamespace::Game::Scriptables::FloatVariable;
+using DefaultNamespace::Game::Scriptables::Stat;
+using ::Game::Managers::EventManager;
+using Velt::App::Managers::GameManager;
+using Velt::App::Managers::HapticManager;
+
+namespace {
+constexpr int kBuildingEffectPoolId = 0;
+constexpr int kConstructionDustPoolId = 1;
+constexpr float kScaleUpSeconds = 0.5f;
+
+template <class T>
+T At(const std::vector<T>& list, int index, T fallback = T{}) {
+    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)] : fallback;
+}
+
+// The value in force at the stat's own level (row Level - 1).
+float ValueInForce(const Stat* stat) {
+    if (stat == nullptr) return 0.0f;
+    const int row = stat->Level() - 1;
+    const auto& rows = stat->StatConfigData();
+    return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)].Stat : 0.0f;
+}
+
+const DefaultNamespace::Game::Scriptables::StatConfigData* Row(const Stat* stat, int row) {
+    if (stat == nullptr || row < 0 || row >= static_cast<int>(stat->StatConfigData().size())) return nullptr;
+    return &stat->StatConfigData()[static_cast<std::size_t>(row)];
+}
+
+int LiveSpice() {
+    const Locator* locator = Locator::Instance();
+    const auto* balances = locator != nullptr ? locator->StatsCache() : nullptr;
+    return balances != nullptr ? balances->Spice : 0;
+}
+
+int LiveMetal() {
+    const Locator* locator = Locator::Instance();
+    const auto* balances = locator != nullptr ? locator->StatsCache() : nullptr;
+    return balances != nullptr ? balances->Metal : 0;
+}
+
+// Spawns from the level's scene object pool; null without a locator or pool.
+engine::GameObject* SpawnEffect(int id, const engine::Vector3& position) {
+    const Locator* locator = Locator::Instance();
+    if (locator == nullptr || !locator->SceneObjectPool) return nullptr;
+    return locator->SceneObjectPool->SpawnFromPool(id, position, engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+}
+}  // namespace
+
+void Harvester::Reflect(engine::TypeBuilder<Harvester>& type) {
+    type.Field("_durationStatScriptable", &Harvester::_durationStatScriptable)
+        .Field("_outputStatScriptable", &Harvester::_outputStatScriptable)
+        .Field("_durationStat", &Harvester::_durationStat)
+        .Field("_outputStat", &Harvester::_outputStat)
+        .Field("_buildingModelList", &Harvester::_buildingModelList)
+        .Field("_name", &Harvester::_name)
+        .Field("_typeOfHarvest", &Harvester::_typeOfHarvest)
+        .Field("_buildingConfig", &Harvester::_buildingConfig)
+        .Method("TapCallBack", &Harvester::TapCallBack);
+}
+
+FloatVariable* Harvester::DurationStat() const { return _durationStat.Get(); }
+FloatVariable* Harvester::OutputStat() const { return _outputStat.Get(); }
+Stat* Harvester::DurationStatScriptable() const { return _durationStatScriptable.Get(); }
+Stat* Harvester::OutputStatScriptable() const { return _outputStatScriptable.Get(); }
+BuildingConfig* Harvester::BuildingConfig() const { return _buildingConfig.Get(); }
+
+std::vector<Worker*> Harvester::ListOfWorkers() const {
+    std::vector<Worker*> out;
+    for (const auto& worker : _listOfWorkers) {
+        if (worker) out.push_back(worker.Get());
+    }
+    return out;
+}
+
+void Harvester::Awake() {
+    UnlockableBuilding::Awake();
+    for (WorkerStandPoint* point : GetGameObject().GetComponentsInChildren<WorkerStandPoint>(true)) _workerStandPoints.emplace_back(point);
+    if (_buildingConfig) _maxWorkerAmount = At(_buildingConfig->WorkerAmount(), 0);
+    for (Helicopter* helicopter : GetGameObject().GetComponentsInChildren<Helicopter>(true)) _helicopterList.emplace_back(helicopter);
+}
+
+void Harvester::Start() {
+    LoadFromSave();
+    if (_durationStat) _durationStat->SetValue(ValueInForce(_durationStatScriptable.Get()));
+    UpdateOutputValue();
+}
+
+void Harvester::LoadFromSave() {
+    Building::LoadFromSave();
+    if (_durationStatScriptable) _durationStatScriptable->SetLevel(1);
+    if (_outputStatScriptable) _outputStatScriptable->SetLevel(1);
+    if (!GameManager::IsGameLaunchedFromMain()) return;
+    GameManager* gameManager = GameManager::GetInstance();
+    if (gameManager == nullptr || !gameManager->PlayerData().HarvesterStatData) return;
+    const auto& stats = *gameManager->PlayerData().HarvesterStatData;
+    const auto found = stats.find(_saveIndex);
+    if (found == stats.end()) return;
+    if (_durationStatScriptable) _durationStatScriptable->SetLevel(found->second.DurationStatLevel);
+    if (_outputStatScriptable) _outputStatScriptable->SetLevel(found->second.OutputStatLevel);
+    StartRoutine(LoadWorkersFromSave(found->second.WorkerCount));
+}
+
+void Harvester::SetLevel(int newLevel, bool fromSave) {
+    if (newLevel == Level) return;
+    Level = newLevel;
+    if (Level > 0) {
+        if (_buildingConfig) _maxWorkerAmount = At(_buildingConfig->WorkerAmount(), Level - 1, _maxWorkerAmount);
+        if (_unlockVisual) _unlockVisual->SetActive(false);
+        StartRoutine(BuildingConstruction(_constructionTime, fromSave));
+    }
+    CreateUI(Level > 0 ? "HarvesterUpgradePanelUI" : "PurchasePanelUI");
+    EventManager::InvokeOnHarvesterLevelChanged(this);
+}
+
+void Harvester::CreateUI(std::string_view type) {
+    Building::CreateUI(type);
+    InitializeUI();
+}
+
+void Harvester::InitializeUI() {}
+
+void Harvester::OpenToBuild() {
+    if (_unlockVisual) _unlockVisual->SetActive(true);
+}
+
+void Harvester::CloseBuilding() {
+    if (_unlockVisual) _unlockVisual->SetActive(false);
+}
+
+void Harvester::TapCallBack() {
+    EventManager::InvokeOnOnboardingHandDisposeRequest();
+    EventManager::InvokeOnCameraFocus(cameraFocusPosition ? &cameraFocusPosition->GetTransform() : nullptr);
+}
+
+float Harvester::OutputPerWorker() const { return ValueInForce(_outputStatScriptable.Get()); }
+
+void Harvester::UpdateOutputValue() {
+    if (_outputStat) _outputStat->SetValue(OutputPerWorker() * static_cast<float>(_currentWorkerAmount));
+}
+
+void Harvester::RequestWorker() {
+    if (!IsPurchased() || _currentWorkerAmount >= _maxWorkerAmount) return;
+    const Locator* locator = Locator::Instance();
+    if (locator != nullptr && locator->WorkerManager) locator->WorkerManager->AssignWorkerToRequestedArea(this);
+    UpdateOutputValue();
+    RefreshUI();
+}
+
+void Harvester::DeRequestWorker() {
+    if (!IsPurchased()) return;
+    const std::vector<Worker*> workers = ListOfWorkers();
+    if (workers.empty()) return;
+    Worker* worker = workers.front();
+    TurnHelicopterIntoWorker();
+    const Locator* locator = Locator::Instance();
+    if (locator != nullptr && locator->WorkerManager) locator->WorkerManager->DeassignWorkerFromRequestedArea(worker);
+    if (WorkerStandPoint* point = worker->WorkerStandPoint()) point->SetIsTaken(false);
+    RemoveWorkerFromList(worker);
+    UpdateOutputValue();
+    RefreshUI();
+}
+
+void Harvester::DurationUpgrade() {
+    Stat* stat = _durationStatScriptable.Get();
+    if (stat == nullptr || !_buildingConfig) return;
+    const int level = stat->Level();
+    if (level >= static_cast<int>(At(_buildingConfig->MaxLevels(), Level - 1, 0u))) return;
+    const auto* row = Row(stat, level);
+    if (row == nullptr || LiveSpice() < row->UpgradePrice) return;
+    if (_durationStat) _durationStat->SetValue(row->Stat);
+    stat->SetLevel(level + 1);
+    EventManager::InvokeOnSpiceUpdateRequest(-row->UpgradePrice);
+    HapticManager::PlayLightHaptic();
+}
+
+void Harvester::ProductionOutputUpgrade() {
+    Stat* stat = _outputStatScriptable.Get();
+    if (stat == nullptr || !_buildingConfig) return;
+    const int level = stat->Level();
+    if (level >= static_cast<int>(At(_buildingConfig->MaxLevels(), Level - 1, 0u))) return;
+    const auto* row = Row(stat, level);
+    if (row == nullptr || LiveSpice() < row->UpgradePrice) return;
+    stat->SetLevel(level + 1);
+    if (_outputStat) _outputStat->SetValue(row->Stat * static_cast<float>(_currentWorkerAmount));
+    EventManager::InvokeOnSpiceUpdateRequest(-row->UpgradePrice);
+    HapticManager::PlayLightHaptic();
+}
+
+void Harvester::BuildingUpgrade() {
+    if (!_buildingConfig || Level < 1) return;
+    const auto& pricing = _buildingConfig->MainUpgradePricing();
+    if (Level - 1 >= static_cast<int>(pricing.size())) return;
+    const auto price = pricing[static_cast<std::size_t>(Level - 1)];
+    if (LiveSpice() < price.Spice || LiveMetal() < price.Metal) return;
+    for (const auto& model : _buildingModelList) {
+        if (model) model->SetActive(false);
+    }
+    if (Level < _buildingConfig->MaxLevel()) ++Level;
+    SpawnEffect(kBuildingEffectPoolId, GetTransform().Position());
+    ShowModel(Level - 1);
+    _maxWorkerAmount = At(_buildingConfig->WorkerAmount(), Level - 1, _maxWorkerAmount);
+    HapticManager::PlayLightHaptic();
+    EventManager::InvokeOnSpiceUpdateRequest(-price.Spice);
+    EventManager::InvokeOnMetalUpdateRequest(-price.Metal);
+}
+
+void Harvester::ShowModel(int index) {
+    if (index >= 0 && index < static_cast<int>(_buildingModelList.size()) && _buildingModelList[static_cast<std::size_t>(index)]) {
+        _buildingModelList[static_cast<std::size_t>(index)]->SetActive(true);
+    }
+}
+
+WorkerStandPoint* Harvester::GetAvailableStandPoint() {
+    for (const auto& point : _workerStandPoints) {
+        if (point && !point->IsTaken()) {
+            point->SetIsTaken(true);
+            return point.Get();
+        }
+    }
+    return nullptr;
+}
+
+void Harvester::AddWorkerToList(Worker* worker) {
+    const bool listed = std::any_of(_listOfWorkers.begin(), _listOfWorkers.end(), [worker](const engine::Ref<Worker>& w) { return w.Get() == worker; });
+    if (!listed && worker != nullptr) _listOfWorkers.emplace_back(worker);
+    ++_currentWorkerAmount;
+}
+
+void Harvester::RemoveWorkerFromList(Worker* worker) {
+    const auto found = std::find_if(_listOfWorkers.begin(), _listOfWorkers.end(), [worker](const engine::Ref<Worker>& w) { return w.Get() == worker; });
+    if (found != _listOfWorkers.end()) _listOfWorkers.erase(found);
+    --_currentWorkerAmount;
+}
+
+void Harvester::TurnWorkerIntoHelicopter() {
+    const std::vector<Worker*> workers = ListOfWorkers();
+    if (workers.empty() || _helicopterCounter >= static_cast<int>(_helicopterList.size())) return;
+    if (_helicopterCounter < static_cast<int>(workers.size())) {
+        if (engine::GameObject* model = workers[static_cast<std::size_t>(_helicopterCounter)]->Model()) model->SetActive(false);
+    }
+    if (const auto& helicopter = _helicopterList[static_cast<std::size_t>(_helicopterCounter)]) helicopter->GetGameObject().SetActive(true);
+    ++_helicopterCounter;
+}
+
+void Harvester::TurnHelicopterIntoWorker() {
+    const std::vector<Worker*> workers = ListOfWorkers();
+    if (workers.empty() || _helicopterCounter <= 0) return;
+    if (engine::GameObject* model = workers.front()->Model()) model->SetActive(true);
+    if (const auto& helicopter = _helicopterList[static_cast<std::size_t>(_helicopterCounter - 1)]) helicopter->GetGameObject().SetActive(false);
+    --_helicopterCounter;
+}
+
+engine::Routine Harvester::LoadWorkersFromSave(int workerCount) {
+    co_await engine::WaitForSeconds(0.5f + 0.5f * static_cast<float>(_saveIndex));
+    for (int i = 0; i < workerCount; ++i) {
+        RequestWorker();
+        co_await engine::NextFrame();
+    }
+}
+
+engine::Routine Harvester::BuildingConstruction(float duration, bool fromSave) {
+    engine::GameObject* content = _buildingContent.Get();
+    const engine::Vector3 scale = content != nullptr ? content->GetTransform().LocalScale() : engine::Vector3(1.0f);
+    if (fromSave) {
+        for (const auto& model : _buildingModelList) {
+            if (model) model->SetActive(false);
+        }
+        ShowModel(Level - 1);
+        if (content != nullptr) content->SetActive(true);
+        IsActivated = true;
+        co_return;
+    }
+    engine::Ref<engine::ParticleSystem> dust;
+    if (engine::GameObject* effect = SpawnEffect(kConstructionDustPoolId, GetTransform().Position())) {
+        effect->GetTransform().SetRotation(engine::EulerDegrees(engine::Vector3(-90.0f, 0.0f, 0.0f)));
+        dust = effect->GetComponentInChildren<engine::ParticleSystem>(true);
+    }
+    if (content != nullptr) engine::TweenLocalScale(content->GetTransform(), engine::Vector3(0.0f), 0.0f);
+    co_await engine::WaitForSeconds(duration);
+    if (dust) dust->Stop();
+    SpawnEffect(kBuildingEffectPoolId, GetTransform().Position());
+    if (_buildingContent) {
+        engine::TweenLocalScale(_buildingContent->GetTransform(), scale, kScaleUpSeconds);
+        _buildingContent->SetActive(true);
+    }
+    IsActivated = true;
+}
+
+SF_REGISTER_COMPONENT(Harvester, "Harvester", UnlockableBuilding);

@@ -1,0 +1,7 @@
+#include "Game/Harvester/Helicopter.h"
+
+#include "engine/core/GameObject.h"
+
+void Helicopter::Awake() { GetGameObject().SetActive(false); }
+
+SF_REGISTER_COMPONENT(Helicopter, "Helicopter", engine::Component);

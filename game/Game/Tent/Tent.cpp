@@ -1,0 +1,238 @@
+#include "Game/Tent/Tent.h"
+
+#include "App/AppModules/GameManager.h"
+#include "App/AppModules/HapticManager.h"
+#include "Game/CameraPositionFocus.h"
+#include "Game/Managers/EventManager.h"
+#include "Game/Managers/WorkerManager.h"
+#include "Game/ObjectPooling/ComponentPool.h"
+#include "Game/ObjectPooling/SceneObjectPool.h"
+#include "Game/Scriptables/BuildingConfig.h"
+#include "Game/Scriptables/FloatVariable.h"
+#include "Game/Scriptables/Stat.h"
+#include "Game/Scriptables/StatsCache.h"
+#include "Game/Tent/WorkerSpawnPoint.h"
+#include "Game/Worker/Worker.h"
+#include "Locator.h"
+#include "engine/Engine.h"
+#include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/services/Log.h"
+#include "engine/services/Random.h"
+#include "engine/time/TransformTweens.h"
+
+using DefaultNamespace::Game::Scriptables::BuildingConfig;
+using DefaultNamespace::Game::Scriptables::FloatVariable;
+using DefaultNamespace::Game::Scriptables::Stat;
+using ::Game::Managers::EventManager;
+using Velt::App::Managers::GameManager;
+using Velt::App::Managers::HapticManager;
+
+namespace {
+constexpr int kBuildingEffectPoolId = 0;
+constexpr int kConstructionDustPoolId = 1;
+constexpr int kWorkerPoolId = 0;
+constexpr float kScaleUpSeconds = 0.5f;
+constexpr float kSpawnDelaySeconds = 0.1f;
+
+template <class T>
+T At(const std::vector<T>& list, int index, T fallback = T{}) {
+    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)] : fallback;
+}
+
+const DefaultNamespace::Game::Scriptables::StatConfigData* Row(const Stat* stat, int row) {
+    if (stat == nullptr || row < 0 || row >= static_cast<int>(stat->StatConfigData().size())) return nullptr;
+    return &stat->StatConfigData()[static_cast<std::size_t>(row)];
+}
+
+const DefaultNamespace::Game::Scriptables::StatsCache* LiveBalances() {
+    const Locator* locator = Locator::Instance();
+    return locator != nullptr ? locator->StatsCache() : nullptr;
+}
+
+engine::GameObject* SpawnEffect(int id, const engine::Vector3& position) {
+    const Locator* locator = Locator::Instance();
+    if (locator == nullptr || !locator->SceneObjectPool) return nullptr;
+    return locator->SceneObjectPool->SpawnFromPool(id, position, engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+}
+}  // namespace
+
+void Tent::Reflect(engine::TypeBuilder<Tent>& type) {
+    type.Field("_upgradedTent", &Tent::_upgradedTent)
+        .Field("_movementSpeed", &Tent::_movementSpeed)
+        .Field("_movementSpeedStat", &Tent::_movementSpeedStat)
+        .Field("_name", &Tent::_name)
+        .Field("_buildingConfig", &Tent::_buildingConfig)
+        .Method("TapCallBack", &Tent::TapCallBack);
+}
+
+BuildingConfig* Tent::BuildingConfig() const { return _buildingConfig.Get(); }
+Stat* Tent::MovementSpeedStat() const { return _movementSpeedStat.Get(); }
+
+void Tent::Awake() {
+    UnlockableBuilding::Awake();
+    // Active descendants only: points under the hidden building content are not found.
+    for (WorkerSpawnPoint* point : GetGameObject().GetComponentsInChildren<WorkerSpawnPoint>(false)) _workerSpawnPoints.emplace_back(point);
+    CloseOffTentModels();
+    if (_buildingConfig) _maxWorkerAmount = At(_buildingConfig->WorkerAmount(), 0);
+}
+
+void Tent::Start() {
+    LoadFromSave();
+    if (_movementSpeed && _movementSpeedStat) {
+        if (const auto* row = Row(_movementSpeedStat.Get(), _movementSpeedStat->Level() - 1)) _movementSpeed->SetValue(row->Stat);
+    }
+}
+
+void Tent::LoadFromSave() {
+    Building::LoadFromSave();
+    if (!_movementSpeedStat) return;
+    _movementSpeedStat->SetLevel(1);
+    // Unlike the building levels, the speed level is restored however the game was launched.
+    // A level opened alone has no game manager; none is made for this.
+    GameManager* gameManager = engine::FindFirstObjectOfType<GameManager>();
+    if (gameManager == nullptr || !gameManager->PlayerData().TentStatData) return;
+    const auto& levels = *gameManager->PlayerData().TentStatData;
+    if (const auto found = levels.find(_saveIndex); found != levels.end()) _movementSpeedStat->SetLevel(found->second);
+}
+
+void Tent::SetLevel(int newLevel, bool fromSave) {
+    if (newLevel == Level) return;
+    Level = newLevel;
+    if (newLevel >= 1) {
+        if (_unlockVisual) _unlockVisual->SetActive(false);
+        StartRoutine(BuildingConstruction(_constructionTime, fromSave));
+        CreateUI("TentUpgradePanelUI");
+    } else {
+        CreateUI("PurchasePanelUI");
+    }
+}
+
+void Tent::CreateUI(std::string_view type) {
+    Building::CreateUI(type);
+    InitializeUI();
+}
+
+void Tent::InitializeUI() {}
+
+void Tent::OpenToBuild() {
+    if (_unlockVisual) _unlockVisual->SetActive(true);
+}
+
+void Tent::CloseBuilding() {
+    if (_unlockVisual) _unlockVisual->SetActive(false);
+}
+
+void Tent::CloseOffTentModels() {
+    for (const auto& model : _upgradedTent) {
+        if (model) model->SetActive(false);
+    }
+}
+
+void Tent::ShowModel(int index, bool shown) {
+    if (index >= 0 && index < static_cast<int>(_upgradedTent.size()) && _upgradedTent[static_cast<std::size_t>(index)]) {
+        _upgradedTent[static_cast<std::size_t>(index)]->SetActive(shown);
+    }
+}
+
+void Tent::TapCallBack() {
+    EventManager::InvokeOnOnboardingHandDisposeRequest();
+    EventManager::InvokeOnCameraFocus(cameraFocusPosition ? &cameraFocusPosition->GetTransform() : nullptr);
+}
+
+void Tent::WorkerMovementSpeedUpgrade() {
+    Stat* stat = _movementSpeedStat.Get();
+    const auto* balances = LiveBalances();
+    if (stat == nullptr || !_buildingConfig || balances == nullptr) return;
+    const int cap = static_cast<int>(At(_buildingConfig->MaxLevels(), Level - 1, 0u));
+    if (stat->Level() >= cap) return;
+    const auto* next = Row(stat, stat->Level());
+    if (next == nullptr || balances->Spice < next->UpgradePrice) return;
+    engine::Log::Info("Movement Speed of Worker's have been upgraded");
+    stat->SetLevel(stat->Level() + 1);
+    const auto* reached = Row(stat, stat->Level() - 1);
+    if (_movementSpeed && reached != nullptr) _movementSpeed->SetValue(reached->Stat);
+    const Locator* locator = Locator::Instance();
+    if (locator != nullptr && locator->WorkerManager && _movementSpeed) locator->WorkerManager->UpgradeWorkerSpeed(_movementSpeed->Value());
+    EventManager::InvokeOnSpiceUpdateRequest(-(reached != nullptr ? reached->UpgradePrice : 0));
+    HapticManager::PlayLightHaptic();
+}
+
+void Tent::BuildingUpgrade() {
+    const auto* balances = LiveBalances();
+    if (!_buildingConfig || balances == nullptr || Level < 1) return;
+    const auto& pricing = _buildingConfig->MainUpgradePricing();
+    if (Level - 1 >= static_cast<int>(pricing.size())) return;
+    const auto price = pricing[static_cast<std::size_t>(Level - 1)];
+    if (balances->Spice < price.Spice || balances->Metal < price.Metal) return;
+    ShowModel(Level - 1, false);
+    ++Level;
+    ShowModel(Level - 1, true);
+    _maxWorkerAmount = At(_buildingConfig->WorkerAmount(), Level - 1, _maxWorkerAmount);
+    SpawnEffect(kBuildingEffectPoolId, GetTransform().Position());
+    SpawnWorkers();
+    HapticManager::PlayLightHaptic();
+    EventManager::InvokeOnSpiceUpdateRequest(-price.Spice);
+    EventManager::InvokeOnMetalUpdateRequest(-price.Metal);
+}
+
+void Tent::SpawnWorkers() {
+    if (!_buildingConfig) return;
+    const int target = At(_buildingConfig->WorkerAmount(), Level - 1);
+    if (_currentWorkerAmount >= _maxWorkerAmount) return;
+    const Locator* locator = Locator::Instance();
+    if (locator == nullptr || !locator->ComponentPool) return;
+    const int count = target - _currentWorkerAmount;
+    for (int i = 0; i < count; ++i) {
+        WorkerSpawnPoint* point = GetRandomIdlePoint();
+        const engine::Vector3 position = point != nullptr ? point->GetTransform().Position() : GetTransform().Position();
+        const engine::Quaternion rotation = point != nullptr ? point->GetTransform().Rotation() : GetTransform().Rotation();
+        auto* worker = dynamic_cast<Worker*>(locator->ComponentPool->SpawnFromPool(kWorkerPoolId, position, rotation));
+        if (worker == nullptr) return;
+        worker->SetMovementSpeedScriptable(_movementSpeed.Get());
+        ++_currentWorkerAmount;
+        worker->SetHome(this);
+        EventManager::InvokeOnWorkerInstantiated(worker);
+    }
+}
+
+WorkerSpawnPoint* Tent::GetRandomIdlePoint() {
+    std::vector<WorkerSpawnPoint*> free;
+    for (const auto& point : _workerSpawnPoints) {
+        if (point && !point->IsTaken()) free.push_back(point.Get());
+    }
+    if (free.empty()) return nullptr;
+    if (free.size() == 1) return free.front();
+    const int index = engine::Engine::Current().GetRandom().Range(0, static_cast<int>(free.size()));
+    return free[static_cast<std::size_t>(index)];
+}
+
+engine::Routine Tent::BuildingConstruction(float duration, bool fromSave) {
+    engine::GameObject* content = _buildingContent.Get();
+    const engine::Vector3 scale = content != nullptr ? content->GetTransform().LocalScale() : engine::Vector3(1.0f);
+    if (!fromSave) {
+        engine::Ref<engine::ParticleSystem> dust;
+        if (engine::GameObject* effect = SpawnEffect(kConstructionDustPoolId, GetTransform().Position())) {
+            effect->GetTransform().SetRotation(engine::EulerDegrees(engine::Vector3(-90.0f, 0.0f, 0.0f)));
+            dust = effect->GetComponentInChildren<engine::ParticleSystem>(true);
+        }
+        if (content != nullptr) engine::TweenLocalScale(content->GetTransform(), engine::Vector3(0.0f), 0.0f);
+        co_await engine::WaitForSeconds(duration);
+        if (dust) dust->Stop();
+        SpawnEffect(kBuildingEffectPoolId, GetTransform().Position());
+        if (_buildingContent) {
+            _buildingContent->SetActive(true);
+            engine::TweenLocalScale(_buildingContent->GetTransform(), scale, kScaleUpSeconds);
+        }
+        ShowModel(Level - 1, true);
+    } else {
+        if (content != nullptr) content->SetActive(true);
+        ShowModel(Level - 1, true);
+    }
+    co_await engine::WaitForSeconds(kSpawnDelaySeconds);
+    SpawnWorkers();
+}
+
+SF_REGISTER_COMPONENT(Tent, "Tent", UnlockableBuilding);

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Game/UnlockableBuilding.h"
+#include "engine/time/Routine.h"
+
+namespace DefaultNamespace::Game::Scriptables {
+class BuildingConfig;
+class FloatVariable;
+class Stat;
+}  // namespace DefaultNamespace::Game::Scriptables
+class WorkerSpawnPoint;
+
+// The building that houses workers. Bought for Spice; once built it spawns workers from the
+// component pool (id 0) up to its level's capacity and announces each (OnWorkerInstantiated).
+// Its movement-speed stat (bought with Spice, capped per tent level) sets the speed of every
+// registered worker; its level-up (Spice and Metal) raises the capacity and spawns the missing
+// workers at once. A tent never removes workers.
+class Tent : public UnlockableBuilding {
+public:
+    static void Reflect(engine::TypeBuilder<Tent>& type);
+
+    [[nodiscard]] DefaultNamespace::Game::Scriptables::BuildingConfig* BuildingConfig() const;
+    [[nodiscard]] DefaultNamespace::Game::Scriptables::Stat* MovementSpeedStat() const;
+    [[nodiscard]] int CurrentWorkerAmount() const { return _currentWorkerAmount; }
+    [[nodiscard]] int MaxWorkerAmount() const { return _maxWorkerAmount; }
+
+    void LoadFromSave() override;
+    void SetLevel(int newLevel, bool fromSave) override;
+    void CreateUI(std::string_view type) override;
+    void InitializeUI() override;
+    void OpenToBuild() override;
+    void CloseBuilding() override;
+
+    // Hides every level model.
+    void CloseOffTentModels();
+    // The tap target's action: hides the tutorial hand and focuses the camera on the tent.
+    void TapCallBack();
+    // One movement-speed level for Spice, within the tent level's cap; every worker gets the speed.
+    void WorkerMovementSpeedUpgrade();
+    // One tent level for Spice and Metal; spawns the new capacity's workers at once.
+    void BuildingUpgrade();
+    // Spawns workers up to WorkerAmount[Level - 1] (nothing once the capacity is reached).
+    void SpawnWorkers();
+    // A free spawn point, uniformly at random among several; null when there is none.
+    WorkerSpawnPoint* GetRandomIdlePoint();
+
+    // Shows the content and level model at once (fromSave) or after `duration` seconds of dust
+    // and a 0.5 s scale-up; 0.1 s later the workers are spawned.
+    engine::Routine BuildingConstruction(float duration, bool fromSave);
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    void ShowModel(int index, bool shown);
+
+    std::vector<engine::Ref<engine::GameObject>> _upgradedTent;
+    engine::Ref<DefaultNamespace::Game::Scriptables::FloatVariable> _movementSpeed;
+    engine::Ref<DefaultNamespace::Game::Scriptables::Stat> _movementSpeedStat;
+    std::string _name;
+    engine::Ref<DefaultNamespace::Game::Scriptables::BuildingConfig> _buildingConfig;
+    std::vector<engine::Ref<WorkerSpawnPoint>> _workerSpawnPoints;
+    int _maxWorkerAmount = 0;
+    int _currentWorkerAmount = 0;
+};

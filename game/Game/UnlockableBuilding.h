@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Building.h"
+
+// A building bought for Spice: level 0 means not bought (a purchase popup and a visual marking
+// the site as available), 1 and above bought. The model is hidden when the component is created
+// and shown by the subclass at the end of its construction.
+class UnlockableBuilding : public Building {
+public:
+    static void Reflect(engine::TypeBuilder<UnlockableBuilding>& type);
+
+    [[nodiscard]] bool IsPurchased() const { return Level > 0; }
+    [[nodiscard]] engine::GameObject* UnlockVisual() const { return _unlockVisual.Get(); }
+    [[nodiscard]] engine::GameObject* BuildingContent() const { return _buildingContent.Get(); }
+
+    // The purchase, the purchase popup's button action: with at least the purchase price in the
+    // live Spice balance, in order: SetLevel(1, false), hide the unlock visual, request
+    // -price Spice, light haptic. With less, nothing happens.
+    void UIPurchaseButtonCallBack();
+
+    // Hide / show the unlock visual (the main base calls them as it unlocks buildings).
+    virtual void CloseBuilding() = 0;
+    virtual void OpenToBuild() = 0;
+
+protected:
+    void Awake() override;
+
+    engine::Ref<engine::GameObject> _buildingContent;
+    engine::Ref<engine::GameObject> _unlockVisual;
+};
