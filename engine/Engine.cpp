@@ -5,6 +5,7 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/time/GameClock.h"
 #include "engine/time/RoutineScheduler.h"
 
@@ -20,6 +21,7 @@ Engine::Engine()
       _clock(std::make_unique<GameClock>()),
       _routines(std::make_unique<RoutineScheduler>()),
       _assets(std::make_unique<AssetDatabase>()),
+      _input(std::make_unique<Input>()),
       _previous(g_current) {
     g_current = this;
 }
@@ -28,6 +30,7 @@ Engine::~Engine() {
     // Scenes go first: their components' OnDisable/OnDestroy still see every subsystem.
     _scenes->UnloadAll();
     _world->FlushDestroyed();
+    _input.reset();
     _assets.reset();
     _routines.reset();
     _scenes.reset();
@@ -43,9 +46,10 @@ Engine& Engine::Current() {
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
 void Engine::Frame(float unscaledSeconds) {
-    // Platform events have been turned into input state and app notifications by the host.
+    // Platform events have been queued as input and app notifications by the host.
     _clock->BeginFrame(unscaledSeconds);
-    if (onBeginFrame) onBeginFrame();
+    // Queued input becomes this frame's state.
+    _input->BeginFrame();
     // Fixed steps of 0.02 s of game time.
     while (_clock->NextFixedStep()) {
         _world->RunFixedUpdate();

@@ -10,6 +10,7 @@ class SceneManager;
 class GameClock;
 class RoutineScheduler;
 class AssetDatabase;
+class Input;
 
 // The engine context: owns the subsystems of one run and drives the frame.
 //
@@ -30,13 +31,13 @@ public:
     [[nodiscard]] GameClock& Clock() { return *_clock; }
     [[nodiscard]] RoutineScheduler& Routines() { return *_routines; }
     [[nodiscard]] AssetDatabase& Assets() { return *_assets; }
+    [[nodiscard]] Input& GetInput() { return *_input; }
 
     // Runs one frame that lasted `unscaledSeconds`:
     void Frame(float unscaledSeconds);
 
     // Called between the tween phase and LateUpdate's neighbours; set by the subsystems that
-    // join the frame (tweens, input, rendering).
-    std::function<void()> onBeginFrame;   // input state, app notifications
+    // join the frame (tweens, rendering).
     std::function<void()> onTweens;       // tween phase
     std::function<void()> onRender;       // render phase
 
@@ -46,6 +47,7 @@ private:
     std::unique_ptr<GameClock> _clock;
     std::unique_ptr<RoutineScheduler> _routines;
     std::unique_ptr<AssetDatabase> _assets;
+    std::unique_ptr<Input> _input;
     Engine* _previous = nullptr;
 };
 
