@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/time/GameClock.h"
 #include "engine/time/RoutineScheduler.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
@@ -48,8 +49,10 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 void Engine::Frame(float unscaledSeconds) {
     // Platform events have been queued as input and app notifications by the host.
     _clock->BeginFrame(unscaledSeconds);
-    // Queued input becomes this frame's state.
+    // Queued input becomes this frame's state; the UI routes a press at once, so every Update
+    // sees this frame's selection.
     _input->BeginFrame();
+    EventSystem::ProcessCurrent();
     // Fixed steps of 0.02 s of game time.
     while (_clock->NextFixedStep()) {
         _world->RunFixedUpdate();
