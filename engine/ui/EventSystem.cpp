@@ -91,6 +91,11 @@ void EventSystem::OnDisable() {
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* object) {
+    BaseEventData data(this);
+    SetSelectedGameObject(object, data);
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* object, BaseEventData& data) {
     if (_selecting) {
         spdlog::warn("EventSystem: selecting \"{}\" while a selection change is running; ignored",
                      object ? object->HierarchyPath() : std::string("nothing"));
@@ -98,7 +103,6 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
     }
     if (object == _selected.Get()) return;
     _selecting = true;
-    BaseEventData data(this);
     data.SetSelectedObject(_selected.Get());
     Execute<IDeselectHandler>(_selected.Get(), [&](IDeselectHandler& h) { h.OnDeselect(data); });
     _selected = object;
@@ -128,6 +132,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPoint) {
 }
 
 void EventSystem::Process() {
+    Canvas::ForceUpdateCanvases();
     const Input& input = Engine::Current().GetInput();
     const Vector2 position = input.MousePosition();
     if (input.GetMouseButtonDown(0)) Press(position);
@@ -146,7 +151,7 @@ void EventSystem::Press(const Vector2& position) {
     data.SetSelectedObject(_selected.Get());
 
     GameObject* selectTarget = FindSelectTarget(hit);
-    if (selectTarget != _selected.Get()) SetSelectedGameObject(nullptr);
+    if (selectTarget != _selected.Get()) SetSelectedGameObject(nullptr, data);
 
     GameObject* downTarget = FindHandlerInParents<IPointerDownHandler>(hit);
     GameObject* press = downTarget;
@@ -160,7 +165,7 @@ void EventSystem::Press(const Vector2& position) {
     Execute<IPointerDownHandler>(downTarget, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
 
     if (selectTarget && !selectTarget->IsDestroyQueued() && CanSelect(*selectTarget)) {
-        SetSelectedGameObject(selectTarget);
+        SetSelectedGameObject(selectTarget, data);
     }
 }
 

@@ -29,13 +29,15 @@ struct RaycastResult {
 // The Engine calls ProcessCurrent() right after it updates engine::Input, before the fixed
 // steps, Starts and Updates, so every component's Update sees this frame's selection and
 // handlers have already run. Per frame:
+//   every frame: the canvases are fitted to the screen and their rectangles updated;
 //   press (mouse button 0 down, a first touch's Began):
 //     1. hit-test at the pointer (RaycastAll); the top-most hit is the pressed object;
 //     2. its select target is the nearest ancestor-or-self with a Selectable or an
 //        ISelectHandler; if that is not the selected object, the selection is cleared first;
 //     3. OnPointerDown goes to the nearest ancestor-or-self with an IPointerDownHandler;
-//     4. the select target becomes the selected object (OnSelect), unless it is a Selectable
-//        that is not interactable. Selecting the object that is already selected raises nothing.
+//     4. the select target becomes the selected object (OnSelect, with the press's
+//        PointerEventData), unless it is a Selectable that is not interactable. Selecting the
+//        object that is already selected raises nothing.
 //   release (button up, the touch's Ended or Canceled):
 //     5. OnPointerUp goes to the object that took the press (the pointer-down handler object,
 //        else the nearest click handler, else the nearest pointer-up handler), wherever the
@@ -57,6 +59,8 @@ public:
     // Deselects the old object (OnDeselect) and selects `object` (OnSelect); null clears.
     // Selecting from inside OnSelect/OnDeselect is refused with a warning.
     void SetSelectedGameObject(GameObject* object);
+    // The same, passing `eventData` to the handlers (a press passes its PointerEventData).
+    void SetSelectedGameObject(GameObject* object, BaseEventData& eventData);
 
     // Every raycast-target graphic under `screenPoint` (pixels from the bottom-left corner) on
     // the active root canvases, TOP-MOST FIRST: higher canvas sorting order first, then later
@@ -64,7 +68,8 @@ public:
     // contains the point count. Brings the canvases in step first.
     [[nodiscard]] static std::vector<RaycastResult> RaycastAll(const Vector2& screenPoint);
 
-    // Reads engine::Input and dispatches this frame's press and release.
+    // Brings the canvases in step (Canvas::ForceUpdateCanvases), then reads engine::Input and
+    // dispatches this frame's press and release.
     void Process();
 
 protected:

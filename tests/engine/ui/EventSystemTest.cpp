@@ -76,7 +76,11 @@ public:
     std::vector<std::string>* log = nullptr;
     bool clearSelectionOnUp = false;
 
-    void OnSelect(engine::BaseEventData&) override { log->push_back("select " + GetGameObject().Name()); }
+    void OnSelect(engine::BaseEventData& data) override {
+        log->push_back("select " + GetGameObject().Name());
+        auto* pointer = dynamic_cast<engine::PointerEventData*>(&data);
+        selectedByPressAt = pointer ? pointer->PressPosition() : Vector2(-1.0f);
+    }
     void OnDeselect(engine::BaseEventData&) override { log->push_back("deselect " + GetGameObject().Name()); }
     void OnPointerUp(engine::PointerEventData& data) override {
         log->push_back("up " + GetGameObject().Name());
@@ -84,6 +88,7 @@ public:
         if (clearSelectionOnUp) EventSystem::Current()->SetSelectedGameObject(nullptr);
     }
     Vector2 lastPressPosition{0.0f};
+    Vector2 selectedByPressAt{0.0f};  // -1 when the select event carried no pointer data
 };
 
 // Reads the selection in its own Update, as game code does.
@@ -127,6 +132,7 @@ TEST(EventSystemSelection, PressSelectsAndReleaseReachesThePressedObject) {
     f.scene.TouchDown({10, 0});
     EXPECT_EQ(f.TakeLog(), (std::vector<std::string>{"select Button"}));
     EXPECT_EQ(f.watcher->seen, f.button) << "an Update of the press frame sees the selection";
+    EXPECT_EQ(f.recorder->selectedByPressAt, f.scene.Screen({10, 0})) << "a press selects with its pointer data";
 
     f.scene.Frame();  // holding
     EXPECT_TRUE(f.TakeLog().empty());
