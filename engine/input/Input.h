@@ -36,8 +36,9 @@ struct Touch {
 // anything reads input). Events are spread over frames so that no edge is lost: within one
 // frame a touch cannot both begin and end, and the primary button cannot both go down and come
 // up; the event that would do so, and every event after it, waits for the next frame. A touch
-// that began this frame keeps its press point: moves that follow it in the same frame wait too.
-// Moves of a touch already in Moved/Stationary merge into the frame (the delta accumulates).
+// that began this frame keeps its press point: moves that follow it in the same frame wait too,
+// and so do mouse moves after a button edge. Moves of a touch already in Moved/Stationary merge
+// into the frame (the delta accumulates).
 //
 // Primary button: mouse button 0. The first finger (the touch that began while no other touch
 // was down) also reports as that button: down on its Began frame, held while it is down, up on

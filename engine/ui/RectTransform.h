@@ -34,7 +34,7 @@ struct AnchoredPosition {
 // pose kept, position tweens) is honoured too: the next update takes the new local position
 // and derives the anchored position from it. Authored field values (content loading, copies)
 // take effect at the next update: Canvas::ForceUpdateCanvases (run by the event system at the
-// start of the frame and by the renderer), or when a UI component on the object is enabled.
+// start of the frame and by the renderer), or when a Graphic or Canvas on the object is enabled.
 // If both "position" and "anchoredPosition" are authored, "position" wins.
 class RectTransform : public Transform {
 public:
