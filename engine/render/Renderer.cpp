@@ -107,6 +107,7 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* target, bool software)
       _texts(renderer, software),
       _panels(renderer) {
     SetContentRoot(_contentRoot);
+    _world.SetSplitLargeTriangles(software);
 }
 
 Renderer::~Renderer() = default;
@@ -173,12 +174,35 @@ void Renderer::FlushWorld() {
     _stats.submittedTriangles += _world.SubmittedTriangles();
     _stats.triangles += _world.DrawnTriangles();
     const auto vertices = _world.Vertices();
+    const auto rects = _world.Rects();
     for (const WorldPass::Batch& batch : _world.Batches()) {
-        SDL_Texture* texture = batch.texture != nullptr ? batch.texture->Native() : nullptr;
-        if (texture == nullptr) {
-            SDL_SetRenderDrawBlendMode(_renderer.get(), batch.blend);
+        switch (batch.kind) {
+            case WorldPass::Batch::Kind::Fills:
+                SDL_SetRenderDrawBlendMode(_renderer.get(), SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(_renderer.get(), batch.color.r, batch.color.g, batch.color.b, batch.color.a);
+                SDL_RenderFillRects(_renderer.get(), rects.data() + batch.firstRect, batch.rectCount);
+                ++_stats.drawCalls;
+                break;
+            case WorldPass::Batch::Kind::ClippedTriangle: {
+                SDL_Rect clip = batch.clip;
+                if (!_clips.empty() && SDL_IntersectRect(&batch.clip, &_clips.back(), &clip) == SDL_FALSE) {
+                    break;
+                }
+                SDL_RenderSetClipRect(_renderer.get(), &clip);
+                SDL_SetRenderDrawBlendMode(_renderer.get(), SDL_BLENDMODE_NONE);
+                Geometry(nullptr, vertices.data() + batch.firstVertex, batch.vertexCount, nullptr, 0);
+                ApplyClip();
+                break;
+            }
+            case WorldPass::Batch::Kind::Triangles: {
+                SDL_Texture* texture = batch.texture != nullptr ? batch.texture->Native() : nullptr;
+                if (texture == nullptr) {
+                    SDL_SetRenderDrawBlendMode(_renderer.get(), batch.blend);
+                }
+                Geometry(texture, vertices.data() + batch.firstVertex, batch.vertexCount, nullptr, 0);
+                break;
+            }
         }
-        Geometry(texture, vertices.data() + batch.firstVertex, batch.vertexCount, nullptr, 0);
     }
 }
 

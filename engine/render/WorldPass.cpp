@@ -8,10 +8,13 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/render/SdlColor.h"
+#include "engine/render/SoftwareRasterSplit.h"
 
 namespace engine {
 
 namespace {
+
+constexpr float kGuardBand = 6144.0f;
 
 // Orders floats as unsigned integers, largest (farthest) first.
 std::uint32_t FarFirstKey(float depth) {
@@ -71,6 +74,7 @@ void WorldPass::Clear() {
     _meshes.clear();
     _billboards.clear();
     _vertices.clear();
+    _rects.clear();
     _batches.clear();
     _submittedTriangles = 0;
 }
@@ -96,8 +100,9 @@ bool WorldPass::OutsideView(const Projected& a, const Projected& b, const Projec
 
 void WorldPass::Stage(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float depth, TriangleInfo info) {
     // Far-reaching triangles (a ground plane under a close camera) are cut to a band around the
-    // viewport so coordinates stay small for the rasteriser's fixed-point arithmetic.
-    const float band = std::max(_viewport.x, _viewport.y);
+    // viewport, so coordinates stay small enough for SDL's software rasteriser, whose 32-bit
+    // fixed-point edge products overflow past about 16000 pixels.
+    const float band = kGuardBand;
     const auto outside = [&](const SDL_Vertex& v) {
         return v.position.x < -band || v.position.y < -band || v.position.x > _viewport.x + band ||
                v.position.y > _viewport.y + band;
@@ -115,7 +120,7 @@ void WorldPass::Stage(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex
 
 void WorldPass::StageClipped(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float depth,
                              TriangleInfo info) {
-    const float band = std::max(_viewport.x, _viewport.y);
+    const float band = kGuardBand;
     _clipA.assign({a, b, c});
     ClipPolygon(_clipA, _clipB, true, -band, -1.0f);
     ClipPolygon(_clipB, _clipA, true, _viewport.x + band, 1.0f);
@@ -211,6 +216,7 @@ void WorldPass::Build() {
     _stagedInfo.clear();
     _order.clear();
     _vertices.clear();
+    _rects.clear();
     _batches.clear();
     _submittedTriangles = 0;
 
@@ -234,20 +240,64 @@ void WorldPass::Build() {
     std::sort(_order.begin(), _order.end());
     _vertices.resize(_staged.size());
     SDL_Vertex* out = _vertices.data();
+    const SDL_Rect bounds{0, 0, static_cast<int>(_viewport.x), static_cast<int>(_viewport.y)};
     for (const std::uint64_t key : _order) {
         const auto index = static_cast<std::size_t>(key & 0xFFFFFFFFu);
         const TriangleInfo& info = _stagedInfo[index];
         const SDL_BlendMode blend = info.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
         const int first = static_cast<int>(out - _vertices.data());
-        if (_batches.empty() || _batches.back().texture != info.texture || _batches.back().blend != blend) {
-            _batches.push_back({info.texture, blend, first, 0});
+        const SDL_Vertex* corners = &_staged[index * 3];
+        out[0] = corners[0];
+        out[1] = corners[1];
+        out[2] = corners[2];
+        out += 3;
+        if (_splitLarge && info.texture == nullptr && !info.blended && SplitLarge(corners, first, bounds)) {
+            continue;
+        }
+        if (_batches.empty() || _batches.back().kind != Batch::Kind::Triangles ||
+            _batches.back().texture != info.texture || _batches.back().blend != blend) {
+            Batch batch;
+            batch.texture = info.texture;
+            batch.blend = blend;
+            batch.firstVertex = first;
+            _batches.push_back(batch);
         }
         _batches.back().vertexCount += 3;
-        out[0] = _staged[index * 3];
-        out[1] = _staged[index * 3 + 1];
-        out[2] = _staged[index * 3 + 2];
-        out += 3;
     }
+}
+
+bool WorldPass::SplitLarge(const SDL_Vertex* corners, int firstVertex, const SDL_Rect& bounds) {
+    // Small triangles gain nothing from being split.
+    constexpr float kMinArea = 96.0f * 96.0f;
+    constexpr int kBand = 128;
+    const float minX = std::max(0.0f, std::min({corners[0].position.x, corners[1].position.x, corners[2].position.x}));
+    const float maxX = std::min(_viewport.x, std::max({corners[0].position.x, corners[1].position.x, corners[2].position.x}));
+    const float minY = std::max(0.0f, std::min({corners[0].position.y, corners[1].position.y, corners[2].position.y}));
+    const float maxY = std::min(_viewport.y, std::max({corners[0].position.y, corners[1].position.y, corners[2].position.y}));
+    if ((maxX - minX) * (maxY - minY) < kMinArea) {
+        return false;
+    }
+    const SDL_FPoint points[3] = {corners[0].position, corners[1].position, corners[2].position};
+    const std::size_t firstRect = _rects.size();
+    _clips.clear();
+    SplitForSoftwareRaster(points, bounds, kBand, _rects, _clips);
+    if (_rects.size() > firstRect) {
+        Batch fills;
+        fills.kind = Batch::Kind::Fills;
+        fills.firstRect = static_cast<int>(firstRect);
+        fills.rectCount = static_cast<int>(_rects.size() - firstRect);
+        fills.color = corners[0].color;
+        _batches.push_back(fills);
+    }
+    for (const SDL_Rect& clip : _clips) {
+        Batch clipped;
+        clipped.kind = Batch::Kind::ClippedTriangle;
+        clipped.firstVertex = firstVertex;
+        clipped.vertexCount = 3;
+        clipped.clip = clip;
+        _batches.push_back(clipped);
+    }
+    return true;
 }
 
 }  // namespace engine

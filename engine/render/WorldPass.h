@@ -22,16 +22,30 @@ class Texture;
 // its own. Buffers are reused from frame to frame.
 class WorldPass {
 public:
-    // A run of consecutive triangles drawn by one SDL_RenderGeometry call.
+    // One draw, in back-to-front order.
     struct Batch {
+        enum class Kind {
+            Triangles,        // vertices [firstVertex, +vertexCount) in one SDL_RenderGeometry call
+            Fills,            // rects [firstRect, +rectCount) filled with `color`, no blending
+            ClippedTriangle,  // the triangle at firstVertex drawn with `clip` as the clip rect
+        };
+        Kind kind = Kind::Triangles;
         const Texture* texture = nullptr;  // null: untextured, vertex colours only
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
         int firstVertex = 0;
         int vertexCount = 0;  // three per triangle, no index buffer
+        int firstRect = 0;
+        int rectCount = 0;
+        SDL_Color color{};
+        SDL_Rect clip{};
     };
 
     // Output size in pixels; y runs down from the top-left corner.
     void SetViewport(const Vector2& size) { _viewport = size; }
+    // For SDL's software renderer: large opaque triangles become rectangle fills plus the
+    // triangle clipped to their edges (see SoftwareRasterSplit), which draws the same pixels
+    // in a fraction of the time. Off by default; hardware renderers want one geometry call.
+    void SetSplitLargeTriangles(bool split) { _splitLarge = split; }
     // View and projection with OpenGL clip conventions (glm's lookAt / ortho / perspective,
     // either handedness). Applied at Build(), so it may be set after submitting.
     void SetCamera(const Matrix4& view, const Matrix4& projection);
@@ -55,9 +69,10 @@ public:
 
     [[nodiscard]] std::span<const SDL_Vertex> Vertices() const { return _vertices; }
     [[nodiscard]] std::span<const Batch> Batches() const { return _batches; }
+    [[nodiscard]] std::span<const SDL_Rect> Rects() const { return _rects; }
     // Triangles of the last Build(), before and after culling.
     [[nodiscard]] int SubmittedTriangles() const { return _submittedTriangles; }
-    [[nodiscard]] int DrawnTriangles() const { return static_cast<int>(_vertices.size() / 3); }
+    [[nodiscard]] int DrawnTriangles() const { return static_cast<int>(_staged.size() / 3); }
 
 private:
     struct QueuedMesh {
@@ -90,6 +105,8 @@ private:
     // Stages one triangle, clipping it to a band around the viewport when it reaches far out.
     void Stage(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float depth, TriangleInfo info);
     void StageClipped(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float depth, TriangleInfo info);
+    // Emits the batches of a split large triangle; false if it is better drawn whole.
+    bool SplitLarge(const SDL_Vertex* corners, int firstVertex, const SDL_Rect& bounds);
 
     Vector2 _viewport{1.0f, 1.0f};
     Matrix4 _view{1.0f};
@@ -108,8 +125,12 @@ private:
     std::vector<SDL_Vertex> _clipA;
     std::vector<SDL_Vertex> _clipB;
 
+    std::vector<SDL_Rect> _clips;
+
     std::vector<SDL_Vertex> _vertices;
+    std::vector<SDL_Rect> _rects;
     std::vector<Batch> _batches;
+    bool _splitLarge = false;
     int _submittedTriangles = 0;
 };
 
