@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <SDL2/SDL_image.h>
 
 #include "engine/render/Mesh.h"
 #include "engine/render/Projection.h"
+#include "engine/render/SdlColor.h"
 #include "RenderTestScene.h"
 
 namespace engine::test {
@@ -56,7 +59,20 @@ void DrawDemo(Renderer& r, const TiltedCamera& camera) {
     r.DrawText(body, "Tent  Lv.2", {90, 790, 360, 50}, Alignment::MiddleCenter);
 }
 
-TEST(DemoScene, RendersALookableFrame) {
+// How many pixels of `surface` inside `box` are within `tolerance` of `color`.
+int CountNear(SDL_Surface* surface, const SDL_Rect& box, SDL_Color color, int tolerance) {
+    int count = 0;
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        for (int x = box.x; x < box.x + box.w; ++x) {
+            count += ColorDistance(PixelAt(surface, x, y), color) <= tolerance ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The demo frame: a small base on sand with a top bar and a building panel. Written to
+// build/test-output/render/demo.png to look at.
+TEST(DemoScene, RendersShadedPrimitivesAndReadableLabelsToAPng) {
     std::string error;
     auto renderer = Renderer::CreateOffscreen(kWidth, kHeight, &error);
     ASSERT_NE(renderer, nullptr) << error;
@@ -66,8 +82,32 @@ TEST(DemoScene, RendersALookableFrame) {
     const auto path = OutputDir() / "demo.png";
     ASSERT_TRUE(renderer->SavePNG(path));
     renderer->EndFrame();
+    EXPECT_GT(renderer->Stats().triangles, 100);
+    EXPECT_EQ(renderer->Stats().textRenders, 2);
+
     SurfacePtr image(IMG_Load(path.c_str()));
-    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image, nullptr) << IMG_GetError();
+    ASSERT_EQ(image->w, kWidth);
+    ASSERT_EQ(image->h, kHeight);
+
+    // Not uniform: shading alone gives the primitives many tones.
+    std::set<Uint32> colors;
+    for (int y = 0; y < kHeight; y += 3) {
+        for (int x = 0; x < kWidth; x += 3) {
+            const SDL_Color c = PixelAt(image.get(), x, y);
+            colors.insert((Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b);
+        }
+    }
+    EXPECT_GT(colors.size(), 50u);
+
+    // The white title is on the dark top bar, right of the icon, and nowhere else up there.
+    const SDL_Color white{255, 255, 255, 255};
+    EXPECT_GT(CountNear(image.get(), {100, 24, 400, 84}, white, 30), 300);
+    EXPECT_EQ(CountNear(image.get(), {30, 30, 60, 70}, white, 30), 0);
+    // The dark body text sits in the lower panel's upper half.
+    const SDL_Color body = ToSdlColor(Color::FromBytes(90, 60, 40));
+    EXPECT_GT(CountNear(image.get(), {90, 790, 360, 50}, body, 20), 100);
+    EXPECT_EQ(CountNear(image.get(), {90, 880, 360, 15}, body, 20), 0);
 }
 
 }  // namespace
