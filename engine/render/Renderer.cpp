@@ -107,7 +107,13 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* target, bool software)
       _texts(renderer, software),
       _panels(renderer) {
     SetContentRoot(_contentRoot);
-    _world.SetSplitLargeTriangles(software);
+    SetSoftwareShortcuts(software);
+}
+
+void Renderer::SetSoftwareShortcuts(bool enabled) {
+    _shortcuts = enabled;
+    _texts.SetKeepTints(enabled);
+    _world.SetSplitLargeTriangles(enabled);
 }
 
 Renderer::~Renderer() = default;
@@ -282,7 +288,7 @@ void Renderer::Panel(PanelTextureCache::Kind kind, const SDL_FRect& rect, float 
     const SDL_Color tint = ToSdlColor(color);
     // SDL's software renderer stretches and tints slowly, so it gets pieces in their colour,
     // drawn by repeating the straight strips rather than stretching them.
-    const PanelTextureCache::Piece piece = _panels.Get(kind, r, s, _software ? &tint : nullptr);
+    const PanelTextureCache::Piece piece = _panels.Get(kind, r, s, _shortcuts ? &tint : nullptr);
     if (piece.texture == nullptr || piece.texture->Native() == nullptr) {
         if (kind == PanelTextureCache::Kind::Fill) {
             DrawRect(rect, color);
@@ -291,7 +297,7 @@ void Renderer::Panel(PanelTextureCache::Kind kind, const SDL_FRect& rect, float 
     }
     const SDL_FRect dst{rect.x - piece.margin, rect.y - piece.margin, rect.w + 2.0f * piece.margin,
                         rect.h + 2.0f * piece.margin};
-    if (_software) {
+    if (_shortcuts) {
         Centre centre = Centre::Repeat;
         if (kind == PanelTextureCache::Kind::Ring || centreHidden) {
             centre = Centre::Skip;
@@ -401,20 +407,13 @@ void Renderer::DrawText(const TextStyle& style, std::string_view utf8, const SDL
     rect.y = std::round(rect.y);
     const auto copy = [&](const SDL_FRect& at, const Color& color) {
         const SDL_Color c = ToSdlColor(color);
-        const Texture* drawn = texture;
-        if (_software) {
-            // SDL's software blitter is several times slower when it modulates colour, so the
-            // software path draws a copy whose pixels carry the colour.
-            drawn = _texts.Get(font, utf8, wrapWidth, LineAlignOf(alignment), &c);
-            if (drawn == nullptr) {
-                return;
-            }
-            SDL_SetTextureColorMod(drawn->Native(), 255, 255, 255);
-            SDL_SetTextureAlphaMod(drawn->Native(), 255);
-        } else {
-            SDL_SetTextureColorMod(drawn->Native(), c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(drawn->Native(), c.a);
-        }
+        // SDL's software blitter is several times slower when it modulates colour, so the
+        // shortcut draws a copy whose pixels carry the colour, when the cache has one.
+        const Texture* tinted = _shortcuts ? _texts.Get(font, utf8, wrapWidth, LineAlignOf(alignment), &c) : nullptr;
+        const bool modulate = tinted == nullptr || tinted == texture;
+        const Texture* drawn = modulate ? texture : tinted;
+        SDL_SetTextureColorMod(drawn->Native(), modulate ? c.r : 255, modulate ? c.g : 255, modulate ? c.b : 255);
+        SDL_SetTextureAlphaMod(drawn->Native(), modulate ? c.a : 255);
         SDL_RenderCopyF(_renderer.get(), drawn->Native(), nullptr, &at);
         ++_stats.drawCalls;
     };

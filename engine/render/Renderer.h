@@ -58,6 +58,13 @@ public:
     [[nodiscard]] int Height() const;
     // True when SDL's software renderer does the drawing.
     [[nodiscard]] bool IsSoftware() const { return _software; }
+    // Drawing strategies that only pay off on SDL's software renderer, where colour modulation,
+    // stretching and large triangles are slow: texts and panel pieces drawn from copies already
+    // in their colour, panel strips repeated instead of stretched, large opaque triangles split
+    // into rectangle fills. On by default for software renderers; the picture is the same
+    // either way, within rounding.
+    [[nodiscard]] bool SoftwareShortcuts() const { return _shortcuts; }
+    void SetSoftwareShortcuts(bool enabled);
 
     // Folder that relative font and image paths resolve against (default "content").
     [[nodiscard]] const std::filesystem::path& ContentRoot() const { return _contentRoot; }
@@ -150,6 +157,7 @@ private:
     std::unique_ptr<SDL_Surface, SurfaceDeleter> _target;  // offscreen only
     std::unique_ptr<SDL_Renderer, RendererDeleter> _renderer;
     bool _software = false;
+    bool _shortcuts = false;
 
     std::filesystem::path _contentRoot{"content"};
     TextureCache _textures;

@@ -35,7 +35,7 @@ TextCache::TextCache(SDL_Renderer* renderer, bool keepTints, std::size_t capacit
 TextCache::~TextCache() = default;
 
 const Texture* TextCache::TintOf(Entry& entry, SDL_Color color) {
-    if (!_keepTints || entry.pixels == nullptr || SameColor(color, SDL_Color{255, 255, 255, 255})) {
+    if (entry.pixels == nullptr || SameColor(color, SDL_Color{255, 255, 255, 255})) {
         return entry.texture.get();
     }
     ++_clock;

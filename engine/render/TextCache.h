@@ -37,12 +37,16 @@ public:
     // text, a null font or when SDL_ttf fails (logged). The pointer stays valid until the next
     // call to Get or Clear.
     //
-    // Without `tint` the texture is white, to be tinted with colour modulation. With a tint
-    // (only when the cache keeps tints) it is a copy whose pixels already carry that colour and
-    // alpha, made from the rendered text without asking SDL_ttf again; the last few tints of
-    // each text are kept.
+    // Without `tint` the texture is white, to be tinted with colour modulation. With a tint it
+    // is a copy whose pixels already carry that colour and alpha, made from the rendered text
+    // without asking SDL_ttf again (the last few tints of each text are kept); a text rendered
+    // while tints were not kept comes back white.
     [[nodiscard]] const Texture* Get(TTF_Font* font, std::string_view utf8, int wrapWidth = 0,
                                      LineAlign lineAlign = LineAlign::Left, const SDL_Color* tint = nullptr);
+
+    // Whether texts rendered from now on keep their pixels for tints (see Get); texts already
+    // cached without them are served untinted.
+    void SetKeepTints(bool keep) { _keepTints = keep; }
 
     // Number of texts rendered with SDL_ttf so far (cache misses that produced a texture).
     [[nodiscard]] std::uint64_t Renders() const { return _renders; }

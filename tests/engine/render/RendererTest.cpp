@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_image.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "RenderTestScene.h"
@@ -329,6 +330,76 @@ TEST(RendererCreation, DrawsIntoAWindowAndReadsItBack) {
     }
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// Draws a frame that uses every shortcut: a ground and buildings large enough to be split,
+// tinted and shadowed texts, panels with translucent and opaque fills.
+void DrawEverything(Renderer& r) {
+    const TiltedCamera camera({0, 0, 0}, 35.0f, 45.0f, 5.0f, static_cast<float>(kWidth) / kHeight);
+    r.BeginFrame(kBackground);
+    r.SetCamera(camera.view, camera.projection);
+    r.SetLight({-0.4f, -1.0f, 0.6f}, 0.4f);
+    r.SubmitMesh(Mesh::Primitive(PrimitiveType::Plane), glm::scale(Matrix4(1.0f), Vector3(40, 1, 40)),
+                 Color::FromBytes(226, 190, 138));
+    r.SubmitMesh(Mesh::Primitive(PrimitiveType::Box),
+                 glm::scale(glm::translate(Matrix4(1.0f), Vector3(-1, 1, 0)), Vector3(3, 2, 2)),
+                 Color::FromBytes(196, 120, 78));
+    r.SubmitMesh(Mesh::Primitive(PrimitiveType::Sphere), glm::translate(Matrix4(1.0f), Vector3(2, 0.5f, -1)),
+                 Color::FromBytes(120, 140, 160));
+    r.FlushWorld();
+    TextStyle style;
+    style.size = 36;
+    style.color = Color::FromBytes(255, 210, 120);
+    style.shadowColor = Color(0, 0, 0, 0.5f);
+    r.DrawRoundedPanel({30, 30, 480, 110}, 30, Color::FromBytes(90, 60, 40), Color::FromBytes(255, 214, 150), 5, 16);
+    r.DrawText(style, "Spice 12,500", {30, 30, 480, 110}, Alignment::MiddleCenter);
+    r.DrawRoundedPanel({60, 700, 420, 200}, 40, Color(1, 1, 1, 0.6f), Color::Clear(), 0, 24);
+    style.color = Color::FromBytes(60, 40, 30);
+    style.shadowColor = Color::Clear();
+    r.DrawText(style, "Upgrade", {60, 700, 420, 200}, Alignment::MiddleCenter);
+}
+
+TEST(RendererShortcuts, DrawTheSamePictureAsThePlainPaths) {
+    std::string error;
+    auto renderer = Renderer::CreateOffscreen(kWidth, kHeight, &error);
+    ASSERT_NE(renderer, nullptr) << error;
+    renderer->SetContentRoot(ContentDir());
+    ASSERT_TRUE(renderer->SoftwareShortcuts());
+    DrawEverything(*renderer);
+    SurfacePtr withShortcuts(renderer->ReadPixels());
+    const int callsWith = [&] { renderer->EndFrame(); return renderer->Stats().drawCalls; }();
+
+    renderer->SetSoftwareShortcuts(false);
+    DrawEverything(*renderer);
+    SurfacePtr plain(renderer->ReadPixels());
+    renderer->EndFrame();
+    ASSERT_TRUE(withShortcuts && plain);
+    EXPECT_NE(callsWith, renderer->Stats().drawCalls);
+
+    int worst = 0;
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const SDL_Color a = PixelAt(withShortcuts.get(), x, y);
+            const SDL_Color b = PixelAt(plain.get(), x, y);
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            worst = std::max(worst, d);
+            differing += d > 0 ? 1 : 0;
+        }
+    }
+    // Pre-tinted alpha and SDL's modulated alpha round differently along antialiased edges and
+    // under translucent fills; anything wrong in a piece or a colour differs by far more.
+    EXPECT_LE(worst, 4) << differing << " pixels differ";
+    if (worst > 4) {
+        IMG_SavePNG(withShortcuts.get(), (OutputDir() / "shortcuts-on.png").c_str());
+        IMG_SavePNG(plain.get(), (OutputDir() / "shortcuts-off.png").c_str());
+    }
 }
 
 }  // namespace
