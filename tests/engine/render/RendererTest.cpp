@@ -309,6 +309,8 @@ TEST(RendererCreation, ReportsWhyItCannotStart) {
 }
 
 TEST(RendererCreation, DrawsIntoAWindowAndReadsItBack) {
+    // Headless whatever the environment says, unless it names a driver itself.
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("test", 0, 0, 320, 480, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
