@@ -7,6 +7,7 @@
 
 void Locator::Reflect(engine::TypeBuilder<Locator>& type) {
     type.Field("CameraTransform", &Locator::CameraTransform)
+        .Field("Camera", &Locator::Camera)
         .Field("FloatingUIParent", &Locator::FloatingUIParent)
         .Field("_statsCache", &Locator::_statsCache)
         .Field("NukeSandwormPanel", &Locator::NukeSandwormPanel)

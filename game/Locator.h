@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/render/Camera.h"
 
 namespace DefaultNamespace::Game::Scriptables {
 class StatsCache;
@@ -27,6 +28,8 @@ public:
 
     // The camera's transform (billboards face it).
     engine::Ref<engine::Transform> CameraTransform;
+    // The level's camera: ray casts from taps and screen projection.
+    engine::Ref<engine::Camera> Camera;
     // Parent of every popup created from a template.
     engine::Ref<engine::Transform> FloatingUIParent;
     // The panel the tutorial's nuke sequence shows.

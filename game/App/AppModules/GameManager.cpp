@@ -29,6 +29,7 @@
 #include "engine/services/Preferences.h"
 #include "engine/services/SaveStore.h"
 #include "engine/time/Time.h"
+#include "engine/time/TweenSystem.h"
 
 namespace Velt::App::Managers {
 
@@ -84,6 +85,7 @@ void GameManager::Awake() {
     if (_saveData.Level <= 0) _saveData.Level = 1;
     _resetGameOption = engine::Engine::Current().Debug().AddAction("Default", "Reset Game", 0, [this] { ResetSaveData(); });
     engine::Time::SetTargetFrameRate(60);
+    engine::Engine::Current().Tweens().SetCapacity(2500, 500);
     App::ApplicationQuitOrPause::Add(this, &GameManager::SaveGame);
     engine::Application::SetScreenNeverSleep(true);
     RegisterReportProviderOnce();

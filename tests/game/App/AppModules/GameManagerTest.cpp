@@ -15,6 +15,7 @@
 #include "engine/services/Preferences.h"
 #include "engine/time/GameClock.h"
 #include "engine/time/Time.h"
+#include "engine/time/TweenSystem.h"
 #include "game/App/AppFixture.h"
 
 namespace {
@@ -62,6 +63,8 @@ TEST_F(GameManagerTest, CreationLoadsTheRecordAndAppliesTheSettings) {
     EXPECT_EQ(Game().PlayerData().Spice, 10);
     EXPECT_EQ(LinesWith(log, "Player data loaded from file."), 1);
     EXPECT_EQ(engine::Time::TargetFrameRate(), 60);
+    EXPECT_GE(_engine.Tweens().TweenCapacity(), 2500);
+    EXPECT_EQ(_engine.Tweens().SequenceCapacity(), 500);
     EXPECT_EQ(Velt::App::Managers::App::ApplicationQuitOrPause::Count(), 1u);
     const auto& entries = _engine.Debug().Entries();
     ASSERT_EQ(entries.size(), 1u);
