@@ -5,6 +5,7 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/time/GameClock.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/DebugOptions.h"
@@ -14,6 +15,7 @@
 #include "engine/services/Random.h"
 #include "engine/services/SaveStore.h"
 #include "engine/time/RoutineScheduler.h"
+#include "engine/time/TweenSystem.h"
 
 #include <unistd.h>
 
@@ -32,6 +34,8 @@ Engine::Engine()
       _haptics(std::make_unique<Haptics>()),
       _debug(std::make_unique<DebugOptions>()),
       _random(std::make_unique<Random>()),
+      _navigation(std::make_unique<NavWorld>()),
+      _tweens(std::make_unique<TweenSystem>(*_clock)),
       _previous(g_current) {
     g_current = this;
 }
@@ -43,6 +47,7 @@ Engine::~Engine() {
     _analytics.reset();
     _prefs.reset();
     _save.reset();
+    _tweens.reset();
     _assets.reset();
     _routines.reset();
     _scenes.reset();
@@ -105,7 +110,7 @@ void Engine::Frame(float unscaledSeconds) {
     _world->RunUpdate();
     // Timed routines resume, then tweens advance.
     _routines->RunFrame();
-    if (onTweens) onTweens();
+    _tweens->Update();
     _world->RunLateUpdate();
     if (onRender) onRender();
     // End of frame: destroys, then scene loads and unloads.

@@ -10,6 +10,7 @@ class World;
 class SceneManager;
 class GameClock;
 class RoutineScheduler;
+class TweenSystem;
 class AssetDatabase;
 class SaveStore;
 class Preferences;
@@ -17,6 +18,7 @@ class AnalyticsClient;
 class Haptics;
 class DebugOptions;
 class Random;
+class NavWorld;
 
 // The engine context: owns the subsystems of one run and drives the frame.
 //
@@ -40,6 +42,8 @@ public:
     [[nodiscard]] Haptics& GetHaptics() { return *_haptics; }
     [[nodiscard]] DebugOptions& Debug() { return *_debug; }
     [[nodiscard]] Random& GetRandom() { return *_random; }
+    // The navigation mesh of the loaded level and its path queries.
+    [[nodiscard]] NavWorld& Navigation() { return *_navigation; }
 
     // The save store, preference store and analytics file live in one folder, chosen once
     // per run. Until it is chosen they use a fresh temporary folder.
@@ -48,14 +52,14 @@ public:
     [[nodiscard]] SaveStore& Save();
     [[nodiscard]] Preferences& Prefs();
     [[nodiscard]] AnalyticsClient& Analytics();
+    [[nodiscard]] TweenSystem& Tweens() { return *_tweens; }
 
     // Runs one frame that lasted `unscaledSeconds`:
     void Frame(float unscaledSeconds);
 
     // Called between the tween phase and LateUpdate's neighbours; set by the subsystems that
-    // join the frame (tweens, input, rendering).
+    // join the frame (input, rendering).
     std::function<void()> onBeginFrame;   // input state, app notifications
-    std::function<void()> onTweens;       // tween phase
     std::function<void()> onRender;       // render phase
 
 private:
@@ -67,10 +71,12 @@ private:
     std::unique_ptr<Haptics> _haptics;
     std::unique_ptr<DebugOptions> _debug;
     std::unique_ptr<Random> _random;
+    std::unique_ptr<NavWorld> _navigation;
     std::filesystem::path _saveDirectory;
     std::unique_ptr<SaveStore> _save;
     std::unique_ptr<Preferences> _prefs;
     std::unique_ptr<AnalyticsClient> _analytics;
+    std::unique_ptr<TweenSystem> _tweens;
     Engine* _previous = nullptr;
 };
 
