@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -36,6 +37,7 @@ Engine::Engine()
       _random(std::make_unique<Random>()),
       _navigation(std::make_unique<NavWorld>()),
       _tweens(std::make_unique<TweenSystem>(*_clock)),
+      _audio(std::make_unique<AudioSystem>(*_clock)),
       _previous(g_current) {
     g_current = this;
 }

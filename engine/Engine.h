@@ -19,6 +19,7 @@ class Haptics;
 class DebugOptions;
 class Random;
 class NavWorld;
+class AudioSystem;
 
 // The engine context: owns the subsystems of one run and drives the frame.
 //
@@ -53,6 +54,7 @@ public:
     [[nodiscard]] Preferences& Prefs();
     [[nodiscard]] AnalyticsClient& Analytics();
     [[nodiscard]] TweenSystem& Tweens() { return *_tweens; }
+    [[nodiscard]] AudioSystem& Audio() { return *_audio; }
 
     // Runs one frame that lasted `unscaledSeconds`:
     void Frame(float unscaledSeconds);
@@ -77,6 +79,8 @@ private:
     std::unique_ptr<Preferences> _prefs;
     std::unique_ptr<AnalyticsClient> _analytics;
     std::unique_ptr<TweenSystem> _tweens;
+    // After the assets: clips give their mixer data back before the device closes.
+    std::unique_ptr<AudioSystem> _audio;
     Engine* _previous = nullptr;
 };
 

@@ -1,0 +1,191 @@
+#include "engine/fx/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+const std::string& EmptyName() {
+    static const std::string empty;
+    return empty;
+}
+}  // namespace
+
+void AnimatorState::Reflect(RecordBuilder<AnimatorState>& r) {
+    r.Field("name", &AnimatorState::name)
+        .Field("duration", &AnimatorState::duration)
+        .Field("loop", &AnimatorState::loop)
+        .Field("next", &AnimatorState::next);
+}
+
+void AnimatorTransition::Reflect(RecordBuilder<AnimatorTransition>& r) {
+    r.Field("trigger", &AnimatorTransition::trigger).Field("state", &AnimatorTransition::state);
+}
+
+void Animator::Awake() {
+    if (!_built) Build();
+    // A Play before waking has already chosen the state.
+    if (_current < 0) EnterDefault();
+}
+
+void Animator::EnterDefault() { Enter(_defaultState.empty() ? (_states.empty() ? -1 : 0) : FindState(_defaultState)); }
+
+void Animator::SetStates(std::vector<AnimatorState> states, std::vector<AnimatorTransition> transitions,
+                         std::string defaultState) {
+    _states = std::move(states);
+    _transitions = std::move(transitions);
+    _defaultState = std::move(defaultState);
+    _pending.clear();
+    _warnedIds.clear();
+    Build();
+    EnterDefault();
+}
+
+std::string Animator::Where() const { return GetGameObject().HierarchyPath(); }
+
+int Animator::FindState(std::string_view name) const {
+    for (size_t i = 0; i < _states.size(); ++i) {
+        if (_states[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Animator::Build() {
+    _built = true;
+    const std::string where = Where();
+    for (size_t i = 0; i < _states.size(); ++i) {
+        if (FindState(_states[i].name) != static_cast<int>(i)) {
+            spdlog::warn("Animator on '{}': state '{}' is defined twice; the first one is used", where,
+                         _states[i].name);
+        }
+    }
+    _nextIndex.assign(_states.size(), -1);
+    for (size_t i = 0; i < _states.size(); ++i) {
+        const AnimatorState& s = _states[i];
+        if (s.next.empty()) continue;
+        _nextIndex[i] = FindState(s.next);
+        if (_nextIndex[i] < 0) {
+            spdlog::warn("Animator on '{}': state '{}' moves on to unknown state '{}'", where, s.name, s.next);
+        }
+    }
+    _compiled.clear();
+    for (const AnimatorTransition& t : _transitions) {
+        const int target = FindState(t.state);
+        if (target < 0) {
+            spdlog::warn("Animator on '{}': trigger '{}' leads to unknown state '{}'", where, t.trigger, t.state);
+            continue;
+        }
+        _compiled.push_back({StringToHash(t.trigger), target});
+    }
+    if (!_defaultState.empty() && FindState(_defaultState) < 0) {
+        spdlog::warn("Animator on '{}': default state '{}' does not exist; using the first state", where,
+                     _defaultState);
+        _defaultState.clear();
+    }
+}
+
+void Animator::Enter(int stateIndex) {
+    _current = stateIndex;
+    _time = 0.0f;
+}
+
+int Animator::TransitionFor(int triggerId) const {
+    for (const Compiled& c : _compiled) {
+        if (c.triggerId == triggerId) return c.target;
+    }
+    return -1;
+}
+
+void Animator::WarnUnknownTrigger(int id, std::string_view name) {
+    if (std::find(_warnedIds.begin(), _warnedIds.end(), id) != _warnedIds.end()) return;
+    _warnedIds.push_back(id);
+    if (name.empty()) {
+        spdlog::warn("Animator on '{}': no transition uses trigger id {}", Where(), id);
+    } else {
+        spdlog::warn("Animator on '{}': no transition uses trigger '{}'", Where(), name);
+    }
+}
+
+void Animator::SetTrigger(int id) { QueueTrigger(id, {}); }
+
+void Animator::SetTrigger(std::string_view name) { QueueTrigger(StringToHash(name), name); }
+
+void Animator::QueueTrigger(int id, std::string_view name) {
+    if (!_built) Build();
+    if (TransitionFor(id) < 0) {
+        WarnUnknownTrigger(id, name);
+        return;
+    }
+    if (!IsTriggerSet(id)) _pending.push_back(id);
+}
+
+void Animator::ResetTrigger(int id) { _pending.erase(std::remove(_pending.begin(), _pending.end(), id), _pending.end()); }
+
+bool Animator::IsTriggerSet(int id) const { return std::find(_pending.begin(), _pending.end(), id) != _pending.end(); }
+
+bool Animator::Play(std::string_view stateName) {
+    if (!_built) Build();
+    const int index = FindState(stateName);
+    if (index < 0) {
+        spdlog::warn("Animator on '{}': no state '{}' to play", Where(), stateName);
+        return false;
+    }
+    Enter(index);
+    return true;
+}
+
+const std::string& Animator::CurrentState() const { return _current < 0 ? EmptyName() : _states[_current].name; }
+
+int Animator::CurrentStateHash() const { return _current < 0 ? 0 : StringToHash(_states[_current].name); }
+
+float Animator::NormalizedTime() const {
+    if (_current < 0) return 0.0f;
+    const AnimatorState& s = _states[_current];
+    if (s.loop) return s.duration > 0.0f ? _time / s.duration : 0.0f;
+    return s.duration > 0.0f ? std::min(_time / s.duration, 1.0f) : 1.0f;
+}
+
+void Animator::Update() {
+    // Triggers first, so a state entered this frame already advances by this frame's time.
+    for (int id : _pending) {
+        const int target = TransitionFor(id);
+        if (target >= 0) Enter(target);
+    }
+    _pending.clear();
+    Advance(Time::DeltaTime());
+}
+
+void Animator::Advance(float seconds) {
+    if (_current < 0 || !(seconds > 0.0f)) return;
+    _time += seconds;
+    // Bounded: zero-length states chained into a cycle must not spin forever.
+    for (size_t hops = 0; hops <= _states.size(); ++hops) {
+        const AnimatorState& s = _states[_current];
+        if (s.loop) {
+            if (s.duration > 0.0f && _time >= s.duration) _time = std::fmod(_time, s.duration);
+            return;
+        }
+        const float duration = std::max(s.duration, 0.0f);
+        if (_time < duration || _nextIndex[_current] < 0) return;
+        // The time left over carries into the next state.
+        _time -= duration;
+        _current = _nextIndex[_current];
+    }
+}
+
+void Animator::Reflect(TypeBuilder<Animator>& type) {
+    type.Field("_states", &Animator::_states)
+        .Field("_transitions", &Animator::_transitions)
+        .Field("_defaultState", &Animator::_defaultState);
+}
+
+SF_REGISTER_COMPONENT(Animator, "Animator", Component);
+
+}  // namespace engine

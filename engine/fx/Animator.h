@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+template <class T>
+class TypeBuilder;
+template <class T>
+struct RecordBuilder;
+
+// One state of an Animator, authored as {"name": "Walk", "duration": 0.6, "loop": true}.
+// A state that does not loop ends after `duration` seconds and moves on to `next` (or holds
+// its last pose when `next` is empty).
+struct AnimatorState {
+    std::string name;
+    float duration = 1.0f;  // seconds of game time per cycle
+    bool loop = true;
+    std::string next;
+
+    static void Reflect(RecordBuilder<AnimatorState>& r);
+};
+
+// A trigger that moves the animator to `state` from whatever state it is in (a trigger that
+// names the current state restarts it).
+struct AnimatorTransition {
+    std::string trigger;
+    std::string state;
+
+    static void Reflect(RecordBuilder<AnimatorTransition>& r);
+};
+
+// A small state machine that the renderer reads to pose a model (a walking bob, a harvesting
+// swing, a death sink): the current state's name and how far through it the animator is.
+//
+// Triggers are remembered until the animator's next Update applies them, in the order they
+// were set (so the last one decides the state). A disabled animator neither advances nor
+// applies triggers; the triggers set meanwhile are kept and applied when it runs again, and
+// its state and time are kept across the pause. Time is game time (scaled).
+//
+// Authoring problems (unknown state names, duplicate states) are logged when the animator
+// wakes or is given new states, and the faulty parts are ignored.
+class Animator : public Component {
+public:
+    static void Reflect(TypeBuilder<Animator>& type);
+
+    // A stable id for a trigger or state name (32-bit FNV-1a), the same in every run and build.
+    // Callers compute the ids they use once: `static const int Walk = Animator::StringToHash("Walk");`
+    [[nodiscard]] static constexpr int StringToHash(std::string_view name) {
+        std::uint32_t h = 2166136261u;
+        for (char c : name) {
+            h ^= static_cast<std::uint8_t>(c);
+            h *= 16777619u;
+        }
+        return static_cast<int>(h);
+    }
+
+    // Remembers a trigger until the next Update. A trigger that no transition uses is dropped
+    // with a warning (once per name and animator).
+    void SetTrigger(int id);
+    void SetTrigger(std::string_view name);
+    // Forgets a remembered trigger.
+    void ResetTrigger(int id);
+    [[nodiscard]] bool IsTriggerSet(int id) const;
+
+    // Jumps to a state at its start; false (with a warning) when there is no such state.
+    bool Play(std::string_view stateName);
+
+    // Replaces the authored states and transitions (code-built animators and tests) and enters
+    // `defaultState` (the first state when empty).
+    void SetStates(std::vector<AnimatorState> states, std::vector<AnimatorTransition> transitions,
+                   std::string defaultState = {});
+    [[nodiscard]] const std::vector<AnimatorState>& States() const { return _states; }
+
+    // The current state's name, or empty when the animator has no states.
+    [[nodiscard]] const std::string& CurrentState() const;
+    // StringToHash of the current state's name, 0 when there is none.
+    [[nodiscard]] int CurrentStateHash() const;
+    // Seconds since the current state was entered (for looping states, since its last cycle
+    // began).
+    [[nodiscard]] float StateTime() const { return _time; }
+    // How far through the current cycle, in [0, 1]: a looping state wraps back to 0, a state
+    // that does not loop stays at 1 once it has ended. A looping state of zero duration reads 0.
+    [[nodiscard]] float NormalizedTime() const;
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    struct Compiled {
+        int triggerId = 0;
+        int target = -1;
+    };
+    // Resolves names to indices and reports authoring faults.
+    void Build();
+    void Enter(int stateIndex);
+    void EnterDefault();
+    void Advance(float seconds);
+    [[nodiscard]] int FindState(std::string_view name) const;
+    [[nodiscard]] int TransitionFor(int triggerId) const;
+    void QueueTrigger(int id, std::string_view name);
+    void WarnUnknownTrigger(int id, std::string_view name);
+    [[nodiscard]] std::string Where() const;
+
+    // Authored.
+    std::vector<AnimatorState> _states;
+    std::vector<AnimatorTransition> _transitions;
+    std::string _defaultState;
+
+    // Built from the authored lists.
+    std::vector<int> _nextIndex;  // per state: the state entered when it ends, or -1
+    std::vector<Compiled> _compiled;
+    bool _built = false;
+
+    std::vector<int> _pending;  // trigger ids in the order they were set
+    std::vector<int> _warnedIds;
+    int _current = -1;
+    float _time = 0.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/time/Tween.h"
+
+namespace engine {
+
+class Camera;
+
+// Animates the camera's orthographic size; the tween targets the camera component, so
+// KillTarget(&camera) stops a running zoom without touching moves of its transform.
+Tween TweenOrthographicSize(Camera& camera, float endSize, float duration);
+
+}  // namespace engine
