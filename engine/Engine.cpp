@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavWorld.h"
+#include "engine/input/Input.h"
 #include "engine/time/GameClock.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/DebugOptions.h"
@@ -19,6 +20,7 @@
 #include "engine/time/TweenSystem.h"
 
 #include <unistd.h>
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
@@ -38,6 +40,7 @@ Engine::Engine()
       _navigation(std::make_unique<NavWorld>()),
       _tweens(std::make_unique<TweenSystem>(*_clock)),
       _audio(std::make_unique<AudioSystem>(*_clock)),
+      _input(std::make_unique<Input>()),
       _previous(g_current) {
     g_current = this;
 }
@@ -50,6 +53,7 @@ Engine::~Engine() {
     _prefs.reset();
     _save.reset();
     _tweens.reset();
+    _input.reset();
     _assets.reset();
     _routines.reset();
     _scenes.reset();
@@ -98,9 +102,12 @@ AnalyticsClient& Engine::Analytics() {
 }
 
 void Engine::Frame(float unscaledSeconds) {
-    // Platform events have been turned into input state and app notifications by the host.
+    // Platform events have been queued as input and app notifications by the host.
     _clock->BeginFrame(unscaledSeconds);
-    if (onBeginFrame) onBeginFrame();
+    // Queued input becomes this frame's state; the UI routes a press at once, so every Update
+    // sees this frame's selection.
+    _input->BeginFrame();
+    EventSystem::ProcessCurrent();
     // Fixed steps of 0.02 s of game time.
     while (_clock->NextFixedStep()) {
         _world->RunFixedUpdate();

@@ -20,6 +20,7 @@ class DebugOptions;
 class Random;
 class NavWorld;
 class AudioSystem;
+class Input;
 
 // The engine context: owns the subsystems of one run and drives the frame.
 //
@@ -55,6 +56,7 @@ public:
     [[nodiscard]] AnalyticsClient& Analytics();
     [[nodiscard]] TweenSystem& Tweens() { return *_tweens; }
     [[nodiscard]] AudioSystem& Audio() { return *_audio; }
+    [[nodiscard]] Input& GetInput() { return *_input; }
 
     // Runs one frame that lasted `unscaledSeconds`:
     void Frame(float unscaledSeconds);
@@ -62,6 +64,8 @@ public:
     // Called between the tween phase and LateUpdate's neighbours; set by the subsystems that
     // join the frame (input, rendering).
     std::function<void()> onBeginFrame;   // input state, app notifications
+    // join the frame (tweens, rendering).
+    std::function<void()> onTweens;       // tween phase
     std::function<void()> onRender;       // render phase
 
 private:
@@ -81,6 +85,7 @@ private:
     std::unique_ptr<TweenSystem> _tweens;
     // After the assets: clips give their mixer data back before the device closes.
     std::unique_ptr<AudioSystem> _audio;
+    std::unique_ptr<Input> _input;
     Engine* _previous = nullptr;
 };
 

@@ -9,6 +9,15 @@
 
 #include "engine/Engine.h"
 #include "engine/app/Report.h"
+#include "engine/app/ScriptPlayer.h"
+#include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/ContentBuilder.h"
 #include "engine/core/Layers.h"
@@ -41,6 +50,50 @@ std::filesystem::path DefaultSaveDir() {
     return dir;
 }
 }  // namespace
+
+// Plays script events through the real input path: the first touch, which the input state
+// mirrors as the primary mouse button.
+class Application::ScriptInput final : public ScriptTarget {
+public:
+    explicit ScriptInput(Application& app) : _app(app) {}
+
+    void Pointer(PointerPhase phase, Vector2 reference) override {
+        Input& input = _app._engine->GetInput();
+        const Vector2 p = _app.ToScreen(reference);
+        switch (phase) {
+            case PointerPhase::Down: input.InjectTouchDown(0, p); break;
+            case PointerPhase::Move: input.InjectTouchMove(0, p); break;
+            case PointerPhase::Up: input.InjectTouchUp(0, p); break;
+        }
+    }
+    std::optional<Vector2> ObjectPoint(const std::string& name) override {
+        GameObject* go = FindObject(name);
+        if (!go) return std::nullopt;
+        if (auto* rect = dynamic_cast<RectTransform*>(&go->GetTransform())) {
+            Canvas::ForceUpdateCanvases();
+            return _app.ToReference(Canvas::InputRect(*rect).Center());
+        }
+        Camera* camera = Camera::Main();
+        if (!camera) return std::nullopt;
+        const Vector3 s = camera->WorldToScreenPoint(go->GetTransform().Position());
+        return _app.ToReference({s.x, s.y});
+    }
+    std::optional<Vector2> ButtonPoint(const std::string& name) override {
+        GameObject* go = FindObject(name);
+        if (!go || !go->GetComponent<Button>()) return std::nullopt;
+        auto* rect = dynamic_cast<RectTransform*>(&go->GetTransform());
+        if (!rect) return std::nullopt;
+        Canvas::ForceUpdateCanvases();
+        return _app.ToReference(Canvas::InputRect(*rect).Center());
+    }
+    void Pause(bool paused) override { _app.NotifyPause(paused); }
+    void Focus(bool focused) override { _app.NotifyFocus(focused); }
+    void Quit() override { _app._quitRequested = true; }
+    void Warn(const std::string& message) override { Log::Warning("{}", message); }
+
+private:
+    Application& _app;
+};
 
 bool LoadBuildSettings(const std::filesystem::path& contentDir, std::vector<std::string>& scenes, std::string& error) {
     const auto file = contentDir / "build.json";
@@ -82,6 +135,8 @@ bool LoadBuildSettings(const std::filesystem::path& contentDir, std::vector<std:
 Application::Application(RunOptions options) : _options(std::move(options)) { g_app = this; }
 
 Application::~Application() {
+    _scriptInput.reset();
+    _script.reset();
     _engine.reset();
     if (g_app == this) g_app = nullptr;
 }
@@ -118,6 +173,16 @@ void Application::NotifyPause(bool paused) {
 
 void Application::NotifyFocus(bool focused) { _engine->GetWorld().BroadcastFocus(focused); }
 
+Vector2 Application::ToScreen(Vector2 reference) const {
+    const Vector2 screen = _engine->GetInput().ScreenSize();
+    return {reference.x * screen.x / 1080.0f, (1920.0f - reference.y) * screen.y / 1920.0f};
+}
+
+Vector2 Application::ToReference(Vector2 p) const {
+    const Vector2 screen = _engine->GetInput().ScreenSize();
+    return {p.x * 1080.0f / screen.x, 1920.0f - p.y * 1920.0f / screen.y};
+}
+
 bool Application::Boot(std::string& error) {
     if (auto level = ParseLogLevel(_options.logLevel)) {
         Log::SetMinimumLevel(*level);
@@ -125,7 +190,13 @@ bool Application::Boot(std::string& error) {
         error = "unknown log level \"" + _options.logLevel + "\" (info, warning, error, off)";
         return false;
     }
+    if (!_options.script.empty()) {
+        _script = std::make_unique<ScriptPlayer>();
+        if (!ScriptPlayer::Load(_options.script, *_script, error)) return false;
+    }
     _engine = std::make_unique<Engine>();
+    _engine->GetInput().SetScreenSize({1080.0f, 1920.0f});
+    _scriptInput = std::make_unique<ScriptInput>(*this);
     if (_options.seed) _engine->GetRandom().Seed(*_options.seed);
     _engine->OpenSaveDirectory(_options.saveDir.empty() ? DefaultSaveDir() : _options.saveDir);
     _engine->Assets().SetRoot(_options.contentDir);
@@ -145,7 +216,11 @@ bool Application::Boot(std::string& error) {
     return true;
 }
 
-void Application::Frame(float seconds) { _engine->Frame(seconds); }
+void Application::Frame(float seconds) {
+    // Script events of this frame go into the input queue before the frame reads it.
+    if (_script) _script->BeforeFrame(_engine->Clock().Time() + seconds * _engine->Clock().TimeScale(), *_scriptInput);
+    _engine->Frame(seconds);
+}
 
 bool Application::LimitReached() const {
     const GameClock& clock = _engine->Clock();

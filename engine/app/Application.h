@@ -8,10 +8,12 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/app/RunOptions.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 
 class Engine;
+class ScriptPlayer;
 
 // One run of the program: boots the engine on the content, loads the persistent scene (build
 // index 0), drives frames headless or in a window, delivers the platform's notifications
@@ -58,8 +60,15 @@ private:
     void Shutdown();
     bool WriteReport() const;
 
+    class ScriptInput;
+    // Screen points of the script: reference pixels (1080x1920, top-left) <-> screen pixels.
+    [[nodiscard]] Vector2 ToScreen(Vector2 reference) const;
+    [[nodiscard]] Vector2 ToReference(Vector2 screenBottomLeft) const;
+
     RunOptions _options;
     std::unique_ptr<Engine> _engine;
+    std::unique_ptr<ScriptPlayer> _script;
+    std::unique_ptr<ScriptInput> _scriptInput;
     bool _quitRequested = false;
     bool _paused = false;
     struct Milestone {

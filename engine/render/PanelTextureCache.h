@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+// The pieces rounded panels are drawn from, generated at the exact pixel size they are drawn
+// at so their edges stay crisp: a fill, a border ring and a soft shadow, each a 9-slice
+// texture whose straight strip between the corners is kStrip pixels long. Panels animated in
+// size ask for many sizes in a row, so the cache keeps the most recently used `capacity`
+// pieces and regenerates others on demand.
+class PanelTextureCache {
+public:
+    enum class Kind : std::uint8_t { Fill, Ring, Shadow };
+
+    // Long enough that a software renderer can repeat it instead of stretching it.
+    static constexpr int kStrip = 128;
+
+    struct Piece {
+        // Null if the texture could not be created (logged).
+        const Texture* texture = nullptr;
+        // The shape's edge lies this many pixels inside the texture's edge.
+        float margin = 0.0f;
+    };
+
+    explicit PanelTextureCache(SDL_Renderer* renderer, std::size_t capacity = 64);
+    ~PanelTextureCache();
+    PanelTextureCache(const PanelTextureCache&) = delete;
+    PanelTextureCache& operator=(const PanelTextureCache&) = delete;
+
+    // Fill: `size` unused. Ring: `size` is the border width. Shadow: `size` is the blur.
+    // Without `tint` the piece is white, for colour modulation; with one, its pixels carry the
+    // tint. The piece stays valid until `capacity` other pieces have been asked for.
+    [[nodiscard]] Piece Get(Kind kind, int radius, int size, const SDL_Color* tint = nullptr);
+
+    [[nodiscard]] std::size_t Count() const { return _entries.size(); }
+    // Number of textures generated so far.
+    [[nodiscard]] std::uint64_t Generated() const { return _generated; }
+
+private:
+    struct Entry {
+        Kind kind = Kind::Fill;
+        int radius = 0;
+        int size = 0;
+        std::uint32_t tint = 0;
+        std::uint64_t lastUse = 0;
+        float margin = 0.0f;
+        std::unique_ptr<Texture> texture;
+    };
+
+    SDL_Renderer* _renderer = nullptr;
+    std::size_t _capacity = 0;
+    std::uint64_t _clock = 0;
+    std::uint64_t _generated = 0;
+    std::vector<Entry> _entries;
+};
+
+}  // namespace engine

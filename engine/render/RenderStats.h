@@ -1,0 +1,16 @@
+#pragma once
+
+namespace engine {
+
+// What one frame cost the renderer, counted from BeginFrame to EndFrame.
+struct RenderStats {
+    // World triangles submitted (meshes and billboards) and drawn after culling.
+    int submittedTriangles = 0;
+    int triangles = 0;
+    // Calls into SDL that draw (geometry, copies, rectangle fills), the clear excluded.
+    int drawCalls = 0;
+    // Texts that had to be rendered with SDL_ttf because they were not in the cache.
+    int textRenders = 0;
+};
+
+}  // namespace engine

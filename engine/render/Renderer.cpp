@@ -1,0 +1,506 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL2/SDL_image.h>
+#include <fmt/format.h>
+
+#include "engine/render/NineSlice.h"
+#include "engine/render/RenderLog.h"
+#include "engine/render/SdlColor.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+
+constexpr Color kPlaceholderColor{1.0f, 0.0f, 1.0f, 1.0f};
+// Soft panel shadows fall a little downwards, as under a light above the screen.
+constexpr float kShadowDrop = 0.3f;
+constexpr float kShadowAlpha = 0.35f;
+constexpr int kMaxOffscreenSide = 16384;
+
+void SetError(std::string* error, std::string message) {
+    if (error != nullptr) {
+        *error = std::move(message);
+    }
+}
+
+// Number of code points, for sizing the placeholder of text whose font is missing.
+int CodePoints(std::string_view utf8) {
+    int count = 0;
+    for (const char c : utf8) {
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return count;
+}
+
+TextCache::LineAlign LineAlignOf(Alignment alignment) {
+    switch (HorizontalPart(alignment)) {
+        case -1:
+            return TextCache::LineAlign::Left;
+        case 1:
+            return TextCache::LineAlign::Right;
+        default:
+            return TextCache::LineAlign::Center;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window, bool allowHardware, std::string* error) {
+    if (window == nullptr) {
+        SetError(error, "no window to render to");
+        return nullptr;
+    }
+    SDL_Renderer* renderer = nullptr;
+    std::string hardwareError;
+    if (allowHardware) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (renderer == nullptr) {
+            hardwareError = SDL_GetError();
+        }
+    }
+    if (renderer == nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer == nullptr) {
+        SetError(error, hardwareError.empty()
+                            ? fmt::format("cannot create a software renderer: {}", SDL_GetError())
+                            : fmt::format("cannot create a renderer (hardware: {}; software: {})", hardwareError,
+                                          SDL_GetError()));
+        return nullptr;
+    }
+    if (!hardwareError.empty()) {
+        RenderLogWarning(fmt::format("no hardware renderer ({}), drawing in software", hardwareError));
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    return std::unique_ptr<Renderer>(new Renderer(renderer, nullptr, (info.flags & SDL_RENDERER_SOFTWARE) != 0));
+}
+
+std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height, std::string* error) {
+    if (width <= 0 || height <= 0 || width > kMaxOffscreenSide || height > kMaxOffscreenSide) {
+        SetError(error, fmt::format("offscreen size {}x{} is outside 1..{}", width, height, kMaxOffscreenSide));
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) {
+        SetError(error, fmt::format("cannot create a {}x{} surface: {}", width, height, SDL_GetError()));
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (renderer == nullptr) {
+        SetError(error, fmt::format("cannot create a software renderer: {}", SDL_GetError()));
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(renderer, surface, true));
+}
+
+Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* target, bool software)
+    : _target(target),
+      _renderer(renderer),
+      _software(software),
+      _textures(renderer),
+      _texts(renderer, software),
+      _panels(renderer) {
+    SetContentRoot(_contentRoot);
+    SetSoftwareShortcuts(software);
+}
+
+void Renderer::SetSoftwareShortcuts(bool enabled) {
+    _shortcuts = enabled;
+    _texts.SetKeepTints(enabled);
+    _world.SetSplitLargeTriangles(enabled);
+}
+
+Renderer::~Renderer() = default;
+
+int Renderer::Width() const {
+    int w = 0;
+    SDL_GetRendererOutputSize(_renderer.get(), &w, nullptr);
+    return w;
+}
+
+int Renderer::Height() const {
+    int h = 0;
+    SDL_GetRendererOutputSize(_renderer.get(), nullptr, &h);
+    return h;
+}
+
+void Renderer::SetContentRoot(const std::filesystem::path& root) {
+    _contentRoot = root;
+    _textures.SetRoot(root);
+    _fonts.SetRoot(root);
+}
+
+void Renderer::BeginFrame(const Color& clear) {
+    _stats = {};
+    _clips.clear();
+    SDL_RenderSetClipRect(_renderer.get(), nullptr);
+    _world.Clear();
+    const SDL_Color c = ToSdlColor(clear);
+    SDL_SetRenderDrawColor(_renderer.get(), c.r, c.g, c.b, c.a);
+    SDL_RenderClear(_renderer.get());
+}
+
+void Renderer::EndFrame() {
+    SDL_RenderPresent(_renderer.get());
+    _lastStats = _stats;
+}
+
+void Renderer::SetCamera(const Matrix4& view, const Matrix4& projection) { _world.SetCamera(view, projection); }
+
+void Renderer::SetLight(const Vector3& direction, float ambient) { _world.SetLight(direction, ambient); }
+
+void Renderer::SubmitMesh(const Mesh& mesh, const Matrix4& model, const Color& color) {
+    _world.SubmitMesh(mesh, model, color);
+}
+
+void Renderer::SubmitBillboard(const Vector3& worldCenter, const Vector2& worldSize, const Color& color,
+                               const Texture* texture) {
+    _world.SubmitBillboard(worldCenter, worldSize, color, texture);
+}
+
+void Renderer::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                        int indexCount) {
+    if (SDL_RenderGeometry(_renderer.get(), texture, vertices, vertexCount, indices, indexCount) != 0 &&
+        !_geometryErrorLogged) {
+        RenderLogError(fmt::format("SDL_RenderGeometry failed: {}", SDL_GetError()));
+        _geometryErrorLogged = true;
+    }
+    ++_stats.drawCalls;
+}
+
+void Renderer::FlushWorld() {
+    _world.SetViewport({static_cast<float>(Width()), static_cast<float>(Height())});
+    _world.Build();
+    _stats.submittedTriangles += _world.SubmittedTriangles();
+    _stats.triangles += _world.DrawnTriangles();
+    const auto vertices = _world.Vertices();
+    const auto rects = _world.Rects();
+    for (const WorldPass::Batch& batch : _world.Batches()) {
+        switch (batch.kind) {
+            case WorldPass::Batch::Kind::Fills:
+                SDL_SetRenderDrawBlendMode(_renderer.get(), SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(_renderer.get(), batch.color.r, batch.color.g, batch.color.b, batch.color.a);
+                SDL_RenderFillRects(_renderer.get(), rects.data() + batch.firstRect, batch.rectCount);
+                ++_stats.drawCalls;
+                break;
+            case WorldPass::Batch::Kind::ClippedTriangle: {
+                SDL_Rect clip = batch.clip;
+                if (!_clips.empty() && SDL_IntersectRect(&batch.clip, &_clips.back(), &clip) == SDL_FALSE) {
+                    break;
+                }
+                SDL_RenderSetClipRect(_renderer.get(), &clip);
+                SDL_SetRenderDrawBlendMode(_renderer.get(), SDL_BLENDMODE_NONE);
+                Geometry(nullptr, vertices.data() + batch.firstVertex, batch.vertexCount, nullptr, 0);
+                ApplyClip();
+                break;
+            }
+            case WorldPass::Batch::Kind::Triangles: {
+                SDL_Texture* texture = batch.texture != nullptr ? batch.texture->Native() : nullptr;
+                if (texture == nullptr) {
+                    SDL_SetRenderDrawBlendMode(_renderer.get(), batch.blend);
+                }
+                Geometry(texture, vertices.data() + batch.firstVertex, batch.vertexCount, nullptr, 0);
+                break;
+            }
+        }
+    }
+}
+
+void Renderer::DrawRect(const SDL_FRect& rect, const Color& color) {
+    if (!(rect.w > 0.0f && rect.h > 0.0f) || color.a <= 0.0f) {
+        return;
+    }
+    const SDL_Color c = ToSdlColor(color);
+    SDL_SetRenderDrawBlendMode(_renderer.get(), c.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer.get(), c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(_renderer.get(), &rect);
+    ++_stats.drawCalls;
+}
+
+void Renderer::Copy(const Texture& texture, int sx, int sy, int w, int h, float dx, float dy) {
+    const SDL_Rect src{sx, sy, w, h};
+    const SDL_FRect dst{dx, dy, static_cast<float>(w), static_cast<float>(h)};
+    SDL_RenderCopyF(_renderer.get(), texture.Native(), &src, &dst);
+    ++_stats.drawCalls;
+}
+
+void Renderer::RepeatedNineSlice(const Texture& texture, const SDL_FRect& dst, Centre centre, const Color& fill) {
+    const int k = static_cast<int>(texture.Slice().left);
+    const int size = texture.Width();
+    const int strip = size - 2 * k;
+    const int x0 = static_cast<int>(std::lround(dst.x));
+    const int y0 = static_cast<int>(std::lround(dst.y));
+    const int x1 = static_cast<int>(std::lround(dst.x + dst.w));
+    const int y1 = static_cast<int>(std::lround(dst.y + dst.h));
+    SDL_SetTextureColorMod(texture.Native(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture.Native(), 255);
+    if (strip < 1 || x1 - x0 < 2 * k || y1 - y0 < 2 * k) {
+        // Too small for whole corners: shrink them, stretching as SDL does.
+        const NineSlice slice = BuildNineSlice(
+            dst, {static_cast<float>(size), static_cast<float>(texture.Height())}, texture.Slice(), {255, 255, 255, 255});
+        Geometry(texture.Native(), slice.vertices.data(), static_cast<int>(slice.vertices.size()),
+                 slice.indices.data(), static_cast<int>(slice.indices.size()));
+        return;
+    }
+    const auto fx = [](int v) { return static_cast<float>(v); };
+    Copy(texture, 0, 0, k, k, fx(x0), fx(y0));
+    Copy(texture, size - k, 0, k, k, fx(x1 - k), fx(y0));
+    Copy(texture, 0, size - k, k, k, fx(x0), fx(y1 - k));
+    Copy(texture, size - k, size - k, k, k, fx(x1 - k), fx(y1 - k));
+    for (int x = x0 + k; x < x1 - k; x += strip) {
+        const int w = std::min(strip, x1 - k - x);
+        Copy(texture, k, 0, w, k, fx(x), fx(y0));
+        Copy(texture, k, size - k, w, k, fx(x), fx(y1 - k));
+    }
+    for (int y = y0 + k; y < y1 - k; y += strip) {
+        const int h = std::min(strip, y1 - k - y);
+        Copy(texture, 0, k, k, h, fx(x0), fx(y));
+        Copy(texture, size - k, k, k, h, fx(x1 - k), fx(y));
+    }
+    if (centre == Centre::Fill) {
+        DrawRect({fx(x0 + k), fx(y0 + k), fx(x1 - x0 - 2 * k), fx(y1 - y0 - 2 * k)}, fill);
+    } else if (centre == Centre::Repeat) {
+        for (int y = y0 + k; y < y1 - k; y += strip) {
+            for (int x = x0 + k; x < x1 - k; x += strip) {
+                Copy(texture, k, k, std::min(strip, x1 - k - x), std::min(strip, y1 - k - y), fx(x), fx(y));
+            }
+        }
+    }
+}
+
+void Renderer::Panel(PanelTextureCache::Kind kind, const SDL_FRect& rect, float radius, float size, const Color& color,
+                     bool centreHidden) {
+    if (color.a <= 0.0f || !(rect.w > 0.0f && rect.h > 0.0f)) {
+        return;
+    }
+    const int r = static_cast<int>(std::lround(radius));
+    const int s = std::max(1, static_cast<int>(std::lround(size)));
+    if (kind == PanelTextureCache::Kind::Fill && r == 0) {
+        DrawRect(rect, color);
+        return;
+    }
+    const SDL_Color tint = ToSdlColor(color);
+    // SDL's software renderer stretches and tints slowly, so it gets pieces in their colour,
+    // drawn by repeating the straight strips rather than stretching them.
+    const PanelTextureCache::Piece piece = _panels.Get(kind, r, s, _shortcuts ? &tint : nullptr);
+    if (piece.texture == nullptr || piece.texture->Native() == nullptr) {
+        if (kind == PanelTextureCache::Kind::Fill) {
+            DrawRect(rect, color);
+        }
+        return;
+    }
+    const SDL_FRect dst{rect.x - piece.margin, rect.y - piece.margin, rect.w + 2.0f * piece.margin,
+                        rect.h + 2.0f * piece.margin};
+    if (_shortcuts) {
+        Centre centre = Centre::Repeat;
+        if (kind == PanelTextureCache::Kind::Ring || centreHidden) {
+            centre = Centre::Skip;
+        } else if (kind == PanelTextureCache::Kind::Fill && tint.a == 255) {
+            centre = Centre::Fill;
+        }
+        RepeatedNineSlice(*piece.texture, dst, centre, color);
+        return;
+    }
+    const NineSlice slice =
+        BuildNineSlice(dst, {static_cast<float>(piece.texture->Width()), static_cast<float>(piece.texture->Height())},
+                       piece.texture->Slice(), tint);
+    Geometry(piece.texture->Native(), slice.vertices.data(), static_cast<int>(slice.vertices.size()),
+             slice.indices.data(), static_cast<int>(slice.indices.size()));
+}
+
+void Renderer::DrawRoundedPanel(const SDL_FRect& rect, float radius, const Color& fill, const Color& border,
+                                float borderWidth, float shadow) {
+    if (!(rect.w > 0.0f && rect.h > 0.0f)) {
+        return;
+    }
+    const float halfSide = std::min(rect.w, rect.h) * 0.5f;
+    const float r = std::clamp(radius, 0.0f, halfSide);
+    if (shadow >= 0.5f) {
+        const SDL_FRect dropped{rect.x, rect.y + shadow * kShadowDrop, rect.w, rect.h};
+        // Under an opaque fill the shadow's middle never shows.
+        Panel(PanelTextureCache::Kind::Shadow, dropped, r, shadow, Color(0.0f, 0.0f, 0.0f, kShadowAlpha * fill.a),
+              fill.a >= 1.0f);
+    }
+    const float bw = std::clamp(borderWidth, 0.0f, halfSide);
+    if (bw >= 0.5f && border.a > 0.0f) {
+        // The fill reaches under the middle of the border, so no background shows through
+        // between the two antialiased edges.
+        const float inset = bw * 0.5f;
+        Panel(PanelTextureCache::Kind::Fill, {rect.x + inset, rect.y + inset, rect.w - 2.0f * inset, rect.h - 2.0f * inset},
+              std::max(r - inset, 0.0f), 0.0f, fill, false);
+        Panel(PanelTextureCache::Kind::Ring, rect, r, bw, border, true);
+    } else {
+        Panel(PanelTextureCache::Kind::Fill, rect, r, 0.0f, fill, false);
+    }
+}
+
+void Renderer::DrawImage(const Texture& texture, const SDL_FRect& dst, const Color& tint, float fillAmount,
+                         bool preserveAspect) {
+    SDL_FRect d = dst;
+    if (preserveAspect && texture.Width() > 0 && texture.Height() > 0 && d.w > 0.0f && d.h > 0.0f) {
+        const float scale = std::min(d.w / static_cast<float>(texture.Width()), d.h / static_cast<float>(texture.Height()));
+        const float w = static_cast<float>(texture.Width()) * scale;
+        const float h = static_cast<float>(texture.Height()) * scale;
+        d = {d.x + (d.w - w) * 0.5f, d.y + (d.h - h) * 0.5f, w, h};
+    }
+    const float fill = std::clamp(fillAmount, 0.0f, 1.0f);
+    if (fill <= 0.0f || !(d.w > 0.0f && d.h > 0.0f)) {
+        return;
+    }
+    d.w *= fill;
+    if (texture.Native() == nullptr) {
+        DrawRect(d, kPlaceholderColor);
+        return;
+    }
+    const SDL_Color c = ToSdlColor(tint);
+    const SDL_Vertex vertices[4] = {
+        {{d.x, d.y}, c, {0.0f, 0.0f}},
+        {{d.x + d.w, d.y}, c, {fill, 0.0f}},
+        {{d.x + d.w, d.y + d.h}, c, {fill, 1.0f}},
+        {{d.x, d.y + d.h}, c, {0.0f, 1.0f}},
+    };
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    Geometry(texture.Native(), vertices, 4, kIndices, 6);
+}
+
+void Renderer::DrawNineSlice(const Texture& texture, const SDL_FRect& dst, const Color& tint, float cornerScale) {
+    if (!(dst.w > 0.0f && dst.h > 0.0f)) {
+        return;
+    }
+    if (texture.Native() == nullptr) {
+        DrawRect(dst, kPlaceholderColor);
+        return;
+    }
+    const NineSlice slice =
+        BuildNineSlice(dst, {static_cast<float>(texture.Width()), static_cast<float>(texture.Height())},
+                       texture.Slice(), ToSdlColor(tint), cornerScale);
+    Geometry(texture.Native(), slice.vertices.data(), static_cast<int>(slice.vertices.size()), slice.indices.data(),
+             static_cast<int>(slice.indices.size()));
+}
+
+void Renderer::DrawText(const TextStyle& style, std::string_view utf8, const SDL_FRect& box, Alignment alignment) {
+    if (utf8.empty()) {
+        return;
+    }
+    TTF_Font* font = _fonts.Get(style.font, style.size);
+    if (font == nullptr) {
+        DrawRect(AlignInBox(TextSize(style, utf8, box.w), box, alignment), kPlaceholderColor);
+        return;
+    }
+    const int wrapWidth = style.wrap ? std::max(1, static_cast<int>(box.w)) : 0;
+    const std::uint64_t rendersBefore = _texts.Renders();
+    const Texture* texture = _texts.Get(font, utf8, wrapWidth, LineAlignOf(alignment));
+    _stats.textRenders += static_cast<int>(_texts.Renders() - rendersBefore);
+    if (texture == nullptr) {
+        return;
+    }
+    SDL_FRect rect = AlignInBox({static_cast<float>(texture->Width()), static_cast<float>(texture->Height())}, box,
+                                alignment);
+    // Glyphs are drawn 1:1; whole pixels keep them sharp.
+    rect.x = std::round(rect.x);
+    rect.y = std::round(rect.y);
+    const auto copy = [&](const SDL_FRect& at, const Color& color) {
+        const SDL_Color c = ToSdlColor(color);
+        // SDL's software blitter is several times slower when it modulates colour, so the
+        // shortcut draws a copy whose pixels carry the colour, when the cache has one.
+        const Texture* tinted = _shortcuts ? _texts.Get(font, utf8, wrapWidth, LineAlignOf(alignment), &c) : nullptr;
+        const bool modulate = tinted == nullptr || tinted == texture;
+        const Texture* drawn = modulate ? texture : tinted;
+        SDL_SetTextureColorMod(drawn->Native(), modulate ? c.r : 255, modulate ? c.g : 255, modulate ? c.b : 255);
+        SDL_SetTextureAlphaMod(drawn->Native(), modulate ? c.a : 255);
+        SDL_RenderCopyF(_renderer.get(), drawn->Native(), nullptr, &at);
+        ++_stats.drawCalls;
+    };
+    if (style.shadowColor.a > 0.0f) {
+        copy({rect.x + std::round(style.shadowOffset.x), rect.y + std::round(style.shadowOffset.y), rect.w, rect.h},
+             style.shadowColor);
+    }
+    copy(rect, style.color);
+}
+
+Vector2 Renderer::TextSize(const TextStyle& style, std::string_view utf8, float wrapWidth) {
+    TTF_Font* font = _fonts.Get(style.font, style.size);
+    if (font == nullptr) {
+        // Roughly what the missing font would have taken, so layouts stay usable.
+        const auto size = static_cast<float>(std::max(style.size, 1));
+        return {0.55f * size * static_cast<float>(CodePoints(utf8)), 1.2f * size};
+    }
+    if (utf8.empty()) {
+        return {0.0f, static_cast<float>(TTF_FontHeight(font))};
+    }
+    const int wrap = style.wrap ? std::max(1, static_cast<int>(wrapWidth)) : 0;
+    // Measuring renders into the cache: the text is about to be drawn anyway.
+    const std::uint64_t rendersBefore = _texts.Renders();
+    const Texture* texture = _texts.Get(font, utf8, wrap, TextCache::LineAlign::Left);
+    _stats.textRenders += static_cast<int>(_texts.Renders() - rendersBefore);
+    if (texture == nullptr) {
+        return {0.0f, static_cast<float>(TTF_FontHeight(font))};
+    }
+    return {static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
+}
+
+void Renderer::ApplyClip() {
+    SDL_RenderSetClipRect(_renderer.get(), _clips.empty() ? nullptr : &_clips.back());
+}
+
+void Renderer::PushClip(const SDL_FRect& rect) {
+    const int x0 = static_cast<int>(std::floor(rect.x));
+    const int y0 = static_cast<int>(std::floor(rect.y));
+    const int x1 = static_cast<int>(std::ceil(rect.x + std::max(rect.w, 0.0f)));
+    const int y1 = static_cast<int>(std::ceil(rect.y + std::max(rect.h, 0.0f)));
+    SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+    if (!_clips.empty()) {
+        SDL_Rect both{};
+        if (SDL_IntersectRect(&clip, &_clips.back(), &both) == SDL_FALSE) {
+            both = {_clips.back().x, _clips.back().y, 0, 0};
+        }
+        clip = both;
+    }
+    _clips.push_back(clip);
+    ApplyClip();
+}
+
+void Renderer::PopClip() {
+    if (_clips.empty()) {
+        return;
+    }
+    _clips.pop_back();
+    ApplyClip();
+}
+
+SDL_Surface* Renderer::ReadPixels() {
+    const int w = Width();
+    const int h = Height();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) {
+        RenderLogError(fmt::format("cannot read the frame back: {}", SDL_GetError()));
+        return nullptr;
+    }
+    if (SDL_RenderReadPixels(_renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) != 0) {
+        RenderLogError(fmt::format("cannot read the frame back: {}", SDL_GetError()));
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+bool Renderer::SavePNG(const std::filesystem::path& path) {
+    SDL_Surface* surface = ReadPixels();
+    if (surface == nullptr) {
+        return false;
+    }
+    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!saved) {
+        RenderLogError(fmt::format("cannot write '{}': {}", path.string(), IMG_GetError()));
+    }
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+}  // namespace engine

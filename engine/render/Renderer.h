@@ -1,0 +1,175 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+#include "engine/render/Alignment.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/PanelTextureCache.h"
+#include "engine/render/RenderLibraries.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/TextCache.h"
+#include "engine/render/TextStyle.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/WorldPass.h"
+
+namespace engine {
+
+class Mesh;
+class Texture;
+
+// Draws frames with SDL's 2D renderer: a depth-sorted, flat-shaded world pass of meshes and
+// billboards, then a screen pass of rectangles, rounded panels, images and text on top.
+//
+// A frame:
+//   BeginFrame(clear);
+//   SetCamera(view, projection); SetLight(direction, ambient);
+//   SubmitMesh(...) / SubmitBillboard(...) ...;  FlushWorld();   // repeatable, e.g. per camera
+//   DrawRoundedPanel(...), DrawImage(...), DrawText(...) ...      // immediate, in call order
+//   SavePNG(...) (optional);  EndFrame();
+//
+// Screen-pass coordinates are output pixels, origin top-left, y down. Nothing here throws:
+// failures are logged and drawn as visible placeholders (magenta) instead.
+// Owns its SDL renderer and every texture and font it hands out; all of them die with it.
+class Renderer {
+public:
+    // A renderer for `window` (not owned; it must outlive the renderer): the hardware one when
+    // `allowHardware` and one is available (with vsync), SDL's software one otherwise. Null on
+    // failure, with the reason in `error` when given.
+    [[nodiscard]] static std::unique_ptr<Renderer> CreateForWindow(SDL_Window* window, bool allowHardware,
+                                                                   std::string* error);
+    // A software renderer drawing into its own width x height surface, for headless runs and
+    // screenshots. Null on failure (bad size, out of memory), with the reason in `error`.
+    [[nodiscard]] static std::unique_ptr<Renderer> CreateOffscreen(int width, int height, std::string* error);
+
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Output size in pixels (follows the window).
+    [[nodiscard]] int Width() const;
+    [[nodiscard]] int Height() const;
+    // True when SDL's software renderer does the drawing.
+    [[nodiscard]] bool IsSoftware() const { return _software; }
+    // Drawing strategies that only pay off on SDL's software renderer, where colour modulation,
+    // stretching and large triangles are slow: texts and panel pieces drawn from copies already
+    // in their colour, panel strips repeated instead of stretched, large opaque triangles split
+    // into rectangle fills. On by default for software renderers; the picture is the same
+    // either way, within rounding.
+    [[nodiscard]] bool SoftwareShortcuts() const { return _shortcuts; }
+    void SetSoftwareShortcuts(bool enabled);
+
+    // Folder that relative font and image paths resolve against (default "content").
+    [[nodiscard]] const std::filesystem::path& ContentRoot() const { return _contentRoot; }
+    void SetContentRoot(const std::filesystem::path& root);
+
+    [[nodiscard]] TextureCache& Textures() { return _textures; }
+    [[nodiscard]] FontCache& Fonts() { return _fonts; }
+
+    // Starts a frame: clears to `clear`, resets the clip stack and the frame's statistics and
+    // drops anything submitted but never flushed.
+    void BeginFrame(const Color& clear);
+    // Ends the frame: presents it (window renderers) and makes its statistics Stats(). After
+    // this a window's pixels are gone; call SavePNG before.
+    void EndFrame();
+
+    // World pass. The camera and light in effect at FlushWorld apply to everything queued.
+    void SetCamera(const Matrix4& view, const Matrix4& projection);
+    void SetLight(const Vector3& direction, float ambient);
+    // Queues a mesh (it must stay alive until FlushWorld) placed by `model`, flat-shaded.
+    void SubmitMesh(const Mesh& mesh, const Matrix4& model, const Color& color);
+    // Queues a camera-facing rectangle of `worldSize` units at `worldCenter`, unlit, tinted;
+    // textured if `texture` is given (it must stay alive until FlushWorld).
+    void SubmitBillboard(const Vector3& worldCenter, const Vector2& worldSize, const Color& color,
+                         const Texture* texture = nullptr);
+    // Culls, shades, sorts back to front and draws everything queued, in as few geometry calls
+    // as textures and blending allow, then empties the queue.
+    void FlushWorld();
+
+    // Screen pass, drawn at once in call order.
+    void DrawRect(const SDL_FRect& rect, const Color& color);
+    // A rounded panel: soft shadow (`shadow` = blur in pixels, 0 for none; cast slightly
+    // downwards), a `borderWidth` border in `border` (0 for none) and the fill. The radius is
+    // limited to half the shorter side. Built from 9-slices, so any size keeps round corners.
+    void DrawRoundedPanel(const SDL_FRect& rect, float radius, const Color& fill, const Color& border, float borderWidth,
+                          float shadow);
+    // An image stretched over `dst`, tinted. `fillAmount` (0..1) keeps only that left part of
+    // it, as a horizontal progress bar does. `preserveAspect` fits the image inside `dst`,
+    // centred, instead of stretching it.
+    void DrawImage(const Texture& texture, const SDL_FRect& dst, const Color& tint, float fillAmount = 1.0f,
+                   bool preserveAspect = false);
+    // An image drawn as a 9-slice by its Slice() border (corners scaled by `cornerScale`).
+    void DrawNineSlice(const Texture& texture, const SDL_FRect& dst, const Color& tint, float cornerScale = 1.0f);
+    // UTF-8 text placed in `box` by `alignment` (and its shadow, if the style has one). The text
+    // may overhang the box; wrapping styles break lines at the box's width. A font that cannot
+    // be opened draws a magenta bar where the text would be.
+    void DrawText(const TextStyle& style, std::string_view utf8, const SDL_FRect& box, Alignment alignment);
+    // The pixel size DrawText would give the text; `wrapWidth` applies to wrapping styles.
+    [[nodiscard]] Vector2 TextSize(const TextStyle& style, std::string_view utf8, float wrapWidth = 0.0f);
+
+    // Limits screen-pass drawing to `rect` intersected with the current clip; PopClip undoes
+    // the last push. Unbalanced pops are ignored.
+    void PushClip(const SDL_FRect& rect);
+    void PopClip();
+
+    // Writes what has been drawn so far this frame as a PNG. False (logged) on failure.
+    [[nodiscard]] bool SavePNG(const std::filesystem::path& path);
+    // The frame's pixels as a new ARGB8888 surface the caller frees; null on failure.
+    [[nodiscard]] SDL_Surface* ReadPixels();
+
+    // For Dear ImGui's SDL_Renderer backend.
+    [[nodiscard]] SDL_Renderer* Native() const { return _renderer.get(); }
+
+    // The last completed frame's statistics.
+    [[nodiscard]] const RenderStats& Stats() const { return _lastStats; }
+
+private:
+    Renderer(SDL_Renderer* renderer, SDL_Surface* target, bool software);
+
+    void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                  int indexCount);
+    // What the software path does with the centre of a repeated 9-slice.
+    enum class Centre { Repeat, Fill, Skip };
+
+    void Panel(PanelTextureCache::Kind kind, const SDL_FRect& rect, float radius, float size, const Color& color,
+               bool centreHidden);
+    void RepeatedNineSlice(const Texture& texture, const SDL_FRect& dst, Centre centre, const Color& fill);
+    void Copy(const Texture& texture, int sx, int sy, int w, int h, float dx, float dy);
+    void ApplyClip();
+
+    struct SurfaceDeleter {
+        void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+    };
+    struct RendererDeleter {
+        void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+    };
+
+    // Members are destroyed in reverse order: caches (textures, fonts) first, then the SDL
+    // renderer, its target surface, and last the libraries.
+    RenderLibraries _libraries;
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> _target;  // offscreen only
+    std::unique_ptr<SDL_Renderer, RendererDeleter> _renderer;
+    bool _software = false;
+    bool _shortcuts = false;
+
+    std::filesystem::path _contentRoot{"content"};
+    TextureCache _textures;
+    FontCache _fonts;
+    TextCache _texts;
+    PanelTextureCache _panels;
+    WorldPass _world;
+
+    std::vector<SDL_Rect> _clips;
+    bool _geometryErrorLogged = false;
+    RenderStats _stats;
+    RenderStats _lastStats;
+};
+
+}  // namespace engine

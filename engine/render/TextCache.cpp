@@ -1,0 +1,152 @@
+#include "engine/render/TextCache.h"
+
+#include <algorithm>
+#include <functional>
+
+#include <fmt/format.h>
+
+#include "engine/render/RenderLog.h"
+
+namespace engine {
+
+std::size_t TextCache::KeyHash::operator()(const KeyView& key) const {
+    std::size_t h = std::hash<std::string_view>{}(key.text);
+    const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(std::hash<const void*>{}(key.font));
+    mix(static_cast<std::size_t>(key.wrapWidth));
+    mix(static_cast<std::size_t>(key.lineAlign));
+    return h;
+}
+
+namespace {
+
+constexpr std::size_t kTintsPerText = 3;
+
+bool SameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+}  // namespace
+
+TextCache::TextCache(SDL_Renderer* renderer, bool keepTints, std::size_t capacity, std::size_t byteBudget)
+    : _renderer(renderer),
+      _keepTints(keepTints),
+      _capacity(std::max<std::size_t>(capacity, 1)),
+      _byteBudget(byteBudget) {}
+
+TextCache::~TextCache() = default;
+
+const Texture* TextCache::TintOf(Entry& entry, SDL_Color color) {
+    if (entry.pixels == nullptr || SameColor(color, SDL_Color{255, 255, 255, 255})) {
+        return entry.texture.get();
+    }
+    ++_clock;
+    for (Tint& tint : entry.tints) {
+        if (SameColor(tint.color, color)) {
+            tint.lastUse = _clock;
+            return tint.texture.get();
+        }
+    }
+    SDL_Surface* white = entry.pixels.get();
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> tinted(
+        SDL_CreateRGBSurfaceWithFormat(0, white->w, white->h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (tinted == nullptr) {
+        return entry.texture.get();
+    }
+    const Uint32 rgb = (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | Uint32{color.b};
+    for (int y = 0; y < white->h; ++y) {
+        const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(white->pixels) + y * white->pitch);
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(tinted->pixels) + y * tinted->pitch);
+        for (int x = 0; x < white->w; ++x) {
+            const Uint32 coverage = in[x] >> 24;
+            out[x] = (((coverage * color.a + 127) / 255) << 24) | rgb;
+        }
+    }
+    std::unique_ptr<Texture> texture = Texture::FromSurface(_renderer, tinted.get(), nullptr);
+    if (texture == nullptr) {
+        return entry.texture.get();
+    }
+    const std::size_t bytes = static_cast<std::size_t>(white->w) * static_cast<std::size_t>(white->h) * 4;
+    if (entry.tints.size() < kTintsPerText) {
+        entry.tints.push_back(Tint{color, _clock, std::move(texture)});
+        entry.bytes += bytes;
+        _bytes += bytes;
+        return entry.tints.back().texture.get();
+    }
+    Tint& oldest = *std::min_element(entry.tints.begin(), entry.tints.end(),
+                                     [](const Tint& a, const Tint& b) { return a.lastUse < b.lastUse; });
+    oldest = Tint{color, _clock, std::move(texture)};
+    return oldest.texture.get();
+}
+
+const Texture* TextCache::Get(TTF_Font* font, std::string_view utf8, int wrapWidth, LineAlign lineAlign,
+                              const SDL_Color* tint) {
+    if (font == nullptr || utf8.empty()) {
+        return nullptr;
+    }
+    const bool multiLine = wrapWidth > 0 || utf8.find('\n') != std::string_view::npos;
+    if (!multiLine) {
+        // Line alignment only matters between lines.
+        lineAlign = LineAlign::Left;
+    }
+    wrapWidth = std::max(wrapWidth, 0);
+    const KeyView key{font, wrapWidth, lineAlign, utf8};
+    if (const auto found = _index.find(key); found != _index.end()) {
+        _entries.splice(_entries.begin(), _entries, found->second);
+        return tint != nullptr ? TintOf(*found->second, *tint) : found->second->texture.get();
+    }
+
+    // SDL_ttf wants a terminated string.
+    const std::string text(utf8);
+    constexpr SDL_Color kWhite{255, 255, 255, 255};
+    SDL_Surface* surface = nullptr;
+    if (multiLine) {
+        const int align = lineAlign == LineAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                          : lineAlign == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                          : TTF_WRAPPED_ALIGN_LEFT;
+        TTF_SetFontWrappedAlign(font, align);
+        surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), kWhite, static_cast<Uint32>(wrapWidth));
+    } else {
+        surface = TTF_RenderUTF8_Blended(font, text.c_str(), kWhite);
+    }
+    if (surface == nullptr) {
+        RenderLogError(fmt::format("cannot render text '{}': {}", text, TTF_GetError()));
+        return nullptr;
+    }
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> pixels(surface);
+    std::string error;
+    std::unique_ptr<Texture> texture = Texture::FromSurface(_renderer, surface, &error);
+    if (texture == nullptr) {
+        RenderLogError(fmt::format("text '{}': {}", text, error));
+        return nullptr;
+    }
+    ++_renders;
+    std::size_t bytes = static_cast<std::size_t>(texture->Width()) * static_cast<std::size_t>(texture->Height()) * 4;
+    if (_keepTints && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        bytes *= 2;
+    } else {
+        pixels.reset();
+    }
+    _entries.push_front(Entry{font, wrapWidth, lineAlign, text, std::move(texture), std::move(pixels), {}, bytes});
+    _bytes += bytes;
+    _index.emplace(_entries.front().View(), _entries.begin());
+    EvictToFit();
+    Entry& entry = _entries.front();
+    return tint != nullptr ? TintOf(entry, *tint) : entry.texture.get();
+}
+
+void TextCache::EvictToFit() {
+    // The newest entry always stays, even if it alone is over budget.
+    while (_entries.size() > 1 && (_entries.size() > _capacity || _bytes > _byteBudget)) {
+        Entry& oldest = _entries.back();
+        _index.erase(oldest.View());
+        _bytes -= oldest.bytes;
+        _entries.pop_back();
+    }
+}
+
+void TextCache::Clear() {
+    _index.clear();
+    _entries.clear();
+    _bytes = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+// Rendered texts, white with antialiased alpha so that any colour is a tint at draw time.
+// Keyed by font (which fixes file and size), wrap width, line alignment and the text itself;
+// the least recently used text goes first once the cache holds `capacity` texts or
+// `byteBudget` bytes of pixels.
+class TextCache {
+public:
+    // How wrapped lines line up with each other.
+    enum class LineAlign { Left, Center, Right };
+
+    // `keepTints`: also serve tinted copies (see Get), for renderers whose colour-modulated
+    // drawing is slow (SDL's software renderer).
+    TextCache(SDL_Renderer* renderer, bool keepTints, std::size_t capacity = 512, std::size_t byteBudget = 64u << 20);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // The texture of `utf8` in `font`, rendered on a miss. `wrapWidth` > 0 breaks lines to fit
+    // that many pixels; a text with "\n" is drawn on several lines either way. Null for an empty
+    // text, a null font or when SDL_ttf fails (logged). The pointer stays valid until the next
+    // call to Get or Clear.
+    //
+    // Without `tint` the texture is white, to be tinted with colour modulation. With a tint it
+    // is a copy whose pixels already carry that colour and alpha, made from the rendered text
+    // without asking SDL_ttf again (the last few tints of each text are kept); a text rendered
+    // while tints were not kept comes back white.
+    [[nodiscard]] const Texture* Get(TTF_Font* font, std::string_view utf8, int wrapWidth = 0,
+                                     LineAlign lineAlign = LineAlign::Left, const SDL_Color* tint = nullptr);
+
+    // Whether texts rendered from now on keep their pixels for tints (see Get); texts already
+    // cached without them are served untinted.
+    void SetKeepTints(bool keep) { _keepTints = keep; }
+
+    // Number of texts rendered with SDL_ttf so far (cache misses that produced a texture).
+    [[nodiscard]] std::uint64_t Renders() const { return _renders; }
+    [[nodiscard]] std::size_t Count() const { return _entries.size(); }
+    [[nodiscard]] std::size_t Bytes() const { return _bytes; }
+    void Clear();
+
+private:
+    struct KeyView {
+        const TTF_Font* font = nullptr;
+        int wrapWidth = 0;
+        LineAlign lineAlign = LineAlign::Left;
+        std::string_view text;
+        friend bool operator==(const KeyView&, const KeyView&) = default;
+    };
+    struct SurfaceDeleter {
+        void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+    };
+    struct Tint {
+        SDL_Color color{};
+        std::uint64_t lastUse = 0;
+        std::unique_ptr<Texture> texture;
+    };
+    struct Entry {
+        const TTF_Font* font = nullptr;
+        int wrapWidth = 0;
+        LineAlign lineAlign = LineAlign::Left;
+        std::string text;
+        std::unique_ptr<Texture> texture;
+        // The rendered white pixels, kept to make tints from.
+        std::unique_ptr<SDL_Surface, SurfaceDeleter> pixels;
+        std::vector<Tint> tints;
+        std::size_t bytes = 0;
+        [[nodiscard]] KeyView View() const { return {font, wrapWidth, lineAlign, text}; }
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const KeyView& key) const;
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        bool operator()(const KeyView& a, const KeyView& b) const { return a == b; }
+    };
+
+    void EvictToFit();
+    const Texture* TintOf(Entry& entry, SDL_Color color);
+
+    SDL_Renderer* _renderer = nullptr;
+    bool _keepTints = false;
+    std::uint64_t _clock = 0;
+    std::size_t _capacity = 0;
+    std::size_t _byteBudget = 0;
+    std::size_t _bytes = 0;
+    std::uint64_t _renders = 0;
+    // Most recently used first. The map's keys view the strings held by the list's entries.
+    std::list<Entry> _entries;
+    std::unordered_map<KeyView, std::list<Entry>::iterator, KeyHash, KeyEqual> _index;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/render/Texture.h"
+
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/render/ProceduralImage.h"
+
+namespace engine {
+
+Texture::Texture(SDL_Texture* texture) : _texture(texture) {
+    if (_texture == nullptr) {
+        return;
+    }
+    SDL_QueryTexture(_texture, nullptr, nullptr, &_width, &_height);
+    SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(_texture, SDL_ScaleModeLinear);
+}
+
+Texture::~Texture() {
+    if (_texture != nullptr) {
+        SDL_DestroyTexture(_texture);
+    }
+}
+
+std::unique_ptr<Texture> Texture::FromSurface(SDL_Renderer* renderer, SDL_Surface* surface, std::string* error) {
+    SDL_Texture* texture = surface != nullptr ? SDL_CreateTextureFromSurface(renderer, surface) : nullptr;
+    if (texture == nullptr) {
+        if (error != nullptr) {
+            *error = fmt::format("cannot create a texture: {}", surface != nullptr ? SDL_GetError() : "no pixels");
+        }
+        return nullptr;
+    }
+    return std::make_unique<Texture>(texture);
+}
+
+std::unique_ptr<Texture> Texture::FromImage(SDL_Renderer* renderer, const ProceduralImage& image, std::string* error,
+                                            SDL_Color tint) {
+    std::vector<std::uint32_t> pixels(image.Pixels());
+    const std::uint32_t rgb = (std::uint32_t{tint.r} << 16) | (std::uint32_t{tint.g} << 8) | std::uint32_t{tint.b};
+    for (std::uint32_t& pixel : pixels) {
+        const std::uint32_t alpha = ((pixel >> 24) * tint.a + 127) / 255;
+        pixel = (alpha << 24) | rgb;
+    }
+    // SDL only reads the pixels while copying them into the texture.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), image.Width(), image.Height(), 32,
+                                                              image.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    std::unique_ptr<Texture> texture = FromSurface(renderer, surface, error);
+    SDL_FreeSurface(surface);
+    return texture;
+}
+
+}  // namespace engine

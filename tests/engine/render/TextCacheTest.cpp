@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "RenderTestScene.h"
+#include "engine/render/TextCache.h"
+
+namespace engine::test {
+namespace {
+
+class TextCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        _renderer = Renderer::CreateOffscreen(64, 64, &error);
+        ASSERT_NE(_renderer, nullptr) << error;
+        _renderer->SetContentRoot(ContentDir());
+        _font = _renderer->Fonts().Get("fonts/DejaVuSans.ttf", 20);
+        ASSERT_NE(_font, nullptr);
+    }
+
+    std::unique_ptr<Renderer> _renderer;
+    TTF_Font* _font = nullptr;
+};
+
+TEST_F(TextCacheTest, EvictsTheLeastRecentlyUsedText) {
+    TextCache cache(_renderer->Native(), false, 2);
+    ASSERT_NE(cache.Get(_font, "one"), nullptr);
+    ASSERT_NE(cache.Get(_font, "two"), nullptr);
+    ASSERT_NE(cache.Get(_font, "one"), nullptr);  // "two" is now the oldest
+    ASSERT_NE(cache.Get(_font, "three"), nullptr);
+    EXPECT_EQ(cache.Renders(), 3u);
+    EXPECT_EQ(cache.Count(), 2u);
+
+    ASSERT_NE(cache.Get(_font, "one"), nullptr);
+    EXPECT_EQ(cache.Renders(), 3u);
+    ASSERT_NE(cache.Get(_font, "two"), nullptr);
+    EXPECT_EQ(cache.Renders(), 4u);
+}
+
+TEST_F(TextCacheTest, KeysIncludeFontWrapWidthAndLineAlignment) {
+    TextCache cache(_renderer->Native(), false);
+    TTF_Font* bold = _renderer->Fonts().Get("fonts/DejaVuSans-Bold.ttf", 20);
+    ASSERT_NE(bold, nullptr);
+    const Texture* plain = cache.Get(_font, "Spice and Metal");
+    const Texture* boldText = cache.Get(bold, "Spice and Metal");
+    const Texture* wrapped = cache.Get(_font, "Spice and Metal", 60);
+    const Texture* centred = cache.Get(_font, "Spice and Metal", 60, TextCache::LineAlign::Center);
+    ASSERT_TRUE(plain && boldText && wrapped && centred);
+    EXPECT_EQ(cache.Renders(), 4u);
+    EXPECT_GT(boldText->Width(), plain->Width());
+    // Wrapped to 60 pixels the words stack up.
+    EXPECT_LE(wrapped->Width(), 60);
+    EXPECT_GE(wrapped->Height(), 2 * plain->Height());
+    // Line alignment is meaningless on one line, so it does not split the cache there.
+    EXPECT_EQ(cache.Get(_font, "Spice and Metal", 0, TextCache::LineAlign::Right), plain);
+    EXPECT_EQ(cache.Renders(), 4u);
+    EXPECT_EQ(cache.Get(_font, ""), nullptr);
+    EXPECT_EQ(cache.Get(nullptr, "text"), nullptr);
+}
+
+TEST_F(TextCacheTest, TintsAreCopiesOfTheRenderedGlyphs) {
+    TextCache cache(_renderer->Native(), true);
+    const SDL_Color orange{255, 128, 0, 128};
+    const Texture* white = cache.Get(_font, "Lv.3");
+    const Texture* tinted = cache.Get(_font, "Lv.3", 0, TextCache::LineAlign::Left, &orange);
+    ASSERT_TRUE(white && tinted);
+    EXPECT_NE(white, tinted);
+    EXPECT_EQ(cache.Renders(), 1u);
+    EXPECT_EQ(cache.Get(_font, "Lv.3", 0, TextCache::LineAlign::Left, &orange), tinted);
+    const SDL_Color opaqueWhite{255, 255, 255, 255};
+    EXPECT_EQ(cache.Get(_font, "Lv.3", 0, TextCache::LineAlign::Left, &opaqueWhite), white);
+
+    // Drawn untinted, the copy shows the tint's colour at half the glyph's coverage.
+    _renderer->BeginFrame(Color::Black());
+    SDL_SetTextureColorMod(tinted->Native(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(tinted->Native(), 255);
+    SDL_SetTextureBlendMode(tinted->Native(), SDL_BLENDMODE_NONE);
+    const SDL_Rect dst{0, 0, tinted->Width(), tinted->Height()};
+    SDL_RenderCopy(_renderer->Native(), tinted->Native(), nullptr, &dst);
+    SurfacePtr pixels(_renderer->ReadPixels());
+    ASSERT_NE(pixels, nullptr);
+    int solid = 0;
+    for (int y = 0; y < tinted->Height(); ++y) {
+        for (int x = 0; x < tinted->Width(); ++x) {
+            const SDL_Color c = PixelAt(pixels.get(), x, y);
+            if (c.a == 128) {
+                ++solid;
+                EXPECT_EQ(c.r, 255);
+                EXPECT_EQ(c.g, 128);
+                EXPECT_EQ(c.b, 0);
+            }
+        }
+    }
+    EXPECT_GT(solid, 20);
+}
+
+TEST_F(TextCacheTest, StaysWithinItsByteBudget) {
+    TextCache cache(_renderer->Native(), false, 100, 20000);
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_NE(cache.Get(_font, fmt::format("label number {}", i)), nullptr);
+        EXPECT_LE(cache.Bytes(), 20000u);
+    }
+    EXPECT_LT(cache.Count(), 30u);
+    EXPECT_GT(cache.Count(), 0u);
+}
+
+TEST_F(TextCacheTest, FontsAndImagesThatCannotBeLoadedAreReportedOnceAndReplaced) {
+    FontCache& fonts = _renderer->Fonts();
+    const std::size_t open = fonts.Count();
+    EXPECT_EQ(fonts.Get("fonts/NoSuchFont.ttf", 20), nullptr);
+    EXPECT_EQ(fonts.Get("fonts/NoSuchFont.ttf", 20), nullptr);
+    EXPECT_EQ(fonts.Count(), open);
+    EXPECT_EQ(fonts.Get("fonts/DejaVuSans.ttf", 20), _font);
+    EXPECT_NE(fonts.Get("fonts/DejaVuSans.ttf", 21), _font);
+
+    TextureCache& textures = _renderer->Textures();
+    const Texture& missing = textures.Load("textures/none.png");
+    EXPECT_TRUE(missing.IsPlaceholder());
+    EXPECT_EQ(&missing, &textures.Placeholder());
+    EXPECT_GT(missing.Width(), 0);
+}
+
+TEST_F(TextCacheTest, ImagesLoadOnceFromTheContentRoot) {
+    // An image the renderer itself wrote.
+    _renderer->BeginFrame(Color(0.2f, 0.4f, 0.6f));
+    const std::filesystem::path file = OutputDir() / "texture-cache.png";
+    ASSERT_TRUE(_renderer->SavePNG(file));
+    TextureCache& textures = _renderer->Textures();
+    textures.SetRoot(OutputDir());
+    const Texture& loaded = textures.Load("texture-cache.png");
+    EXPECT_FALSE(loaded.IsPlaceholder());
+    EXPECT_EQ(loaded.Width(), 64);
+    EXPECT_EQ(loaded.Height(), 64);
+    EXPECT_EQ(&textures.Load("texture-cache.png"), &loaded);
+    EXPECT_EQ(&textures.Load(file), &textures.Load(file));
+    EXPECT_EQ(textures.Load(file).Width(), 64);
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,96 @@
+#include "engine/ui/Canvas.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTestScene.h"
+
+namespace {
+
+using engine::Canvas;
+using engine::Rectangle;
+using engine::Vector2;
+using uitest::RectOf;
+
+void ExpectRect(const Rectangle& got, const Rectangle& want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, 1e-2f) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-2f) << what;
+    EXPECT_NEAR(got.width, want.width, 1e-2f) << what;
+    EXPECT_NEAR(got.height, want.height, 1e-2f) << what;
+}
+
+TEST(Canvas, ScalesTheReferenceLayoutToFitTheScreen) {
+    struct Case {
+        Vector2 screen;
+        float scale;
+    };
+    const Case cases[] = {
+        {{1080, 1920}, 1.0f},       // the reference itself
+        {{540, 960}, 0.5f},         // same aspect, smaller
+        {{1440, 2560}, 4.0f / 3},   // same aspect, larger
+        {{1080, 2400}, 1.0f},       // taller phone: width decides
+        {{1620, 1920}, 1.0f},       // wider screen: height decides
+        {{720, 1600}, 2.0f / 3},
+    };
+    engine::Engine engine;
+    Canvas* canvas = uitest::MakeCanvas("Canvas", 0);
+    // A 100x50 badge pinned to the top-right corner and a 200x200 box in the middle.
+    engine::GameObject* badge = uitest::MakeRect("Badge", &canvas->GetGameObject(), {0, 0}, {100, 50});
+    RectOf(badge).SetAnchorMin({1, 1});
+    RectOf(badge).SetAnchorMax({1, 1});
+    RectOf(badge).SetPivot({1, 1});
+    engine::GameObject* box = uitest::MakeRect("Box", &canvas->GetGameObject(), {0, 0}, {200, 200});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y);
+        engine.GetInput().SetScreenSize(c.screen);
+        Canvas::ForceUpdateCanvases();
+        const float s = c.scale;
+        EXPECT_NEAR(canvas->ScaleFactor(), s, 1e-5f);
+        ExpectRect(Canvas::ScreenRect(*canvas->GetRectTransform()), {0, 0, c.screen.x, c.screen.y}, "canvas covers the screen");
+        ExpectRect(Canvas::ScreenRect(RectOf(badge)), {c.screen.x - 100 * s, 0, 100 * s, 50 * s}, "badge, top-left origin");
+        ExpectRect(Canvas::InputRect(RectOf(badge)), {c.screen.x - 100 * s, c.screen.y - 50 * s, 100 * s, 50 * s},
+                   "badge, bottom-left origin");
+        // World coordinates under a canvas are screen pixels.
+        EXPECT_NEAR(RectOf(box).Position().x, c.screen.x / 2, 1e-2f);
+        EXPECT_NEAR(RectOf(box).Position().y, c.screen.y / 2, 1e-2f);
+    }
+}
+
+TEST(Canvas, DrawOrderIsSortingOrderThenHierarchy) {
+    engine::Engine engine;
+    Canvas* front = uitest::MakeCanvas("Front", 10);
+    uitest::MakeCanvas("BackA", 0);
+    uitest::MakeCanvas("BackB", 0);
+    Canvas* hidden = uitest::MakeCanvas("Hidden", -5);
+    hidden->GetGameObject().SetActive(false);
+    Canvas* nested = uitest::MakeCanvas("Nested", -100);
+    nested->GetTransform().SetParent(&front->GetTransform(), false);
+
+    std::vector<std::string> names;
+    for (Canvas* c : Canvas::CanvasesInDrawOrder()) names.push_back(c->GetGameObject().Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"BackA", "BackB", "Front"}));
+    EXPECT_FALSE(nested->IsRootCanvas());
+    EXPECT_EQ(nested->RootCanvas(), front);
+
+    // Inside a canvas: parents before children, siblings in order, nested canvases included.
+    engine::GameObject* panel = &uitest::MakeImage("Panel", &front->GetGameObject(), {0, 0}, {10, 10})->GetGameObject();
+    uitest::MakeImage("Icon", panel, {0, 0}, {10, 10});
+    uitest::MakeRect("Label", panel, {0, 0}, {10, 10})->AddComponent<engine::Text>();
+    uitest::MakeImage("InNested", &nested->GetGameObject(), {0, 0}, {10, 10});
+    uitest::MakeImage("Off", panel, {0, 0}, {10, 10})->SetEnabled(false);
+    nested->GetTransform().SetAsLastSibling();
+
+    std::vector<engine::Graphic*> graphics;
+    front->GraphicsInDrawOrder(graphics);
+    names.clear();
+    for (engine::Graphic* g : graphics) names.push_back(g->GetGameObject().Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Panel", "Icon", "Label", "InNested"}));
+}
+
+}  // namespace
