@@ -1,0 +1,204 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "Game/Harvester/Harvester.h"
+#include "Game/Managers/EventManager.h"
+#include "Game/Managers/WorkerManager.h"
+#include "Game/Scriptables/FloatVariable.h"
+#include "Game/Scriptables/Stat.h"
+#include "Game/Scriptables/StatsCache.h"
+#include "Game/Tent/Tent.h"
+#include "Game/Worker/Worker.h"
+#include "Locator.h"
+#include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
+#include "engine/services/Log.h"
+#include "support/EngineFixture.h"
+
+namespace sandforge::test {
+
+// How the small test level is authored.
+struct LevelOptions {
+    int spice = 0;
+    int metal = 0;
+    int tentPrice = 100;
+    float tentConstruction = 1.0f;
+    std::string tentWorkerAmount = "[2, 4, 6]";
+    std::string tentMaxLevels = "[3, 6, 9]";
+    std::string tentPricing = R"([{"Spice": 50, "Metal": 10}, {"Spice": 80, "Metal": 20}])";
+    // Speed rows: level n walks at row n - 1; the end row closes the table.
+    std::string speedRows = R"([{"Stat": 3, "UpgradePrice": 0}, {"Stat": 4, "UpgradePrice": 30},
+        {"Stat": 5, "UpgradePrice": 60}, {"Stat": -1, "UpgradePrice": 0}])";
+    int harvesterPrice = 100;
+    float harvesterConstruction = 1.0f;
+    std::string harvesterType = "Spice";
+    std::string harvesterWorkerAmount = "[3, 4, 5]";
+    std::string harvesterMaxLevels = "[5, 10, 15]";
+    std::string harvesterPricing = R"([{"Spice": 100, "Metal": 20}, {"Spice": 200, "Metal": 40}])";
+    std::string durationRows = R"([{"Stat": 3, "UpgradePrice": 0}, {"Stat": 2.5, "UpgradePrice": 10},
+        {"Stat": 2, "UpgradePrice": 20}, {"Stat": 1.5, "UpgradePrice": 30}, {"Stat": 1, "UpgradePrice": 40},
+        {"Stat": -1, "UpgradePrice": 0}])";
+    std::string outputRows = R"([{"Stat": 5, "UpgradePrice": 0}, {"Stat": 8, "UpgradePrice": 15},
+        {"Stat": 12, "UpgradePrice": 25}, {"Stat": -1, "UpgradePrice": 0}])";
+    int harvesterSaveIndex = 2;
+    int standPoints = 5;
+    int helicopters = 2;
+    int workerPoolSize = 8;
+};
+
+// A level scene with a locator, the worker registry and pools, a tent and a harvester on a
+// walkable ground, built from content files through the real loader. An economy stand-in
+// applies the balance requests to the live balances asset and broadcasts the new balances.
+class LevelFixture : public EngineFixture {
+protected:
+    LevelFixture() : _hadConsole(engine::Log::ConsoleOutput()) {
+        SingletonBehaviour<Locator>::ResetForTests();
+        engine::Log::SetConsoleOutput(false);
+        ::Game::Managers::EventManager::OnSpiceUpdateRequest.Subscribe(this, &LevelFixture::ApplySpice);
+        ::Game::Managers::EventManager::OnMetalUpdateRequest.Subscribe(this, &LevelFixture::ApplyMetal);
+    }
+    ~LevelFixture() override {
+        ::Game::Managers::EventManager::OnSpiceUpdateRequest.Unsubscribe(this, &LevelFixture::ApplySpice);
+        ::Game::Managers::EventManager::OnMetalUpdateRequest.Unsubscribe(this, &LevelFixture::ApplyMetal);
+        SingletonBehaviour<Locator>::ResetForTests();
+        engine::Log::SetConsoleOutput(_hadConsole);
+    }
+
+    void ApplySpice(int amount) {
+        _spiceRequests.push_back(amount);
+        if (auto* live = Live()) {
+            live->Spice += amount;
+            ::Game::Managers::EventManager::InvokeOnSpiceUpdated(live->Spice);
+        }
+    }
+    void ApplyMetal(int amount) {
+        _metalRequests.push_back(amount);
+        if (auto* live = Live()) {
+            live->Metal += amount;
+            ::Game::Managers::EventManager::InvokeOnMetalUpdated(live->Metal);
+        }
+    }
+
+    // Writes the assets and templates and returns the level scene's JSON.
+    std::string WriteLevel(const LevelOptions& o) {
+        WriteContent("assets/Live.json", fmt::format(R"({{"type": "DefaultNamespace.Game.Scriptables.StatsCache",
+            "fields": {{"Spice": {}, "Metal": {}}}}})", o.spice, o.metal));
+        WriteStat("assets/Duration.json", o.durationRows);
+        WriteStat("assets/Output.json", o.outputRows);
+        WriteStat("assets/Speed.json", o.speedRows);
+        for (const char* name : {"DurationValue", "OutputValue", "SpeedValue"}) {
+            WriteContent(fmt::format("assets/{}.json", name), R"({"type": "DefaultNamespace.Game.Scriptables.FloatVariable", "fields": {"Value": 0}})");
+        }
+        WriteContent("assets/TentConfig.json", fmt::format(R"({{"type": "DefaultNamespace.Game.Scriptables.BuildingConfig",
+            "fields": {{"MaxLevel": 3, "WorkerAmount": {}, "MaxLevels": {}, "MainUpgradePricing": {}}}}})",
+            o.tentWorkerAmount, o.tentMaxLevels, o.tentPricing));
+        WriteContent("assets/HarvesterConfig.json", fmt::format(R"({{"type": "DefaultNamespace.Game.Scriptables.BuildingConfig",
+            "fields": {{"MaxLevel": 3, "WorkerAmount": {}, "MaxLevels": {}, "MainUpgradePricing": {}}}}})",
+            o.harvesterWorkerAmount, o.harvesterMaxLevels, o.harvesterPricing));
+        WriteContent("templates/Worker.json", R"({"object": {"name": "Worker",
+            "components": [{"type": "PathAgent", "fields": {"_maxSpeed": 4}}, {"type": "Worker"}],
+            "children": [{"name": "Body", "components": [{"type": "Animator", "fields": {
+                "_states": [{"name": "Idle"}, {"name": "Walk"}, {"name": "Spice"}, {"name": "Refinery"}],
+                "_transitions": [{"trigger": "Idle", "state": "Idle"}, {"trigger": "Walk", "state": "Walk"},
+                                 {"trigger": "Spice", "state": "Spice"}, {"trigger": "Refinery", "state": "Refinery"}]}}]}]}})");
+        WriteContent("templates/Effect.json", R"({"object": {"name": "Effect", "components": [{"type": "ParticleSystem"}]}})");
+
+        std::string standPoints;
+        for (int i = 0; i < o.standPoints; ++i) {
+            standPoints += fmt::format(R"(, {{"name": "Stand{}", "transform": {{"position": [{}, 0, 3], "rotation": [0, 180, 0]}},
+                "components": [{{"type": "WorkerStandPoint"}}]}})", i, -2 + i);
+        }
+        std::string helicopters;
+        for (int i = 0; i < o.helicopters; ++i) {
+            helicopters += fmt::format(R"(, {{"name": "Helicopter{}", "components": [{{"type": "Helicopter"}}]}})", i);
+        }
+        return fmt::format(R"({{"objects": [
+            {{"name": "Locator", "components": [{{"type": "Locator", "fields": {{"_statsCache": {{"asset": "assets/Live.json"}},
+                "ComponentPool": {{"ref": "pools"}}, "SceneObjectPool": {{"ref": "pools"}}, "WorkerManager": {{"ref": "workers"}}}}}}]}},
+            {{"name": "Ground", "components": [{{"type": "NavGround", "fields": {{"_size": [60, 60]}}}}]}},
+            {{"name": "Pools", "id": "pools", "components": [
+                {{"type": "Velt.Game.ComponentPool", "fields": {{"pools": [
+                    {{"id": 0, "template": {{"template": "templates/Worker.json", "component": "Worker"}}, "size": {}}}]}}}},
+                {{"type": "Velt.Game.SceneObjectPool", "fields": {{"pools": [
+                    {{"id": 0, "template": {{"template": "templates/Effect.json"}}, "size": 2}},
+                    {{"id": 1, "template": {{"template": "templates/Effect.json"}}, "size": 2}}]}}}}]}},
+            {{"name": "WorkerManager", "id": "workers", "components": [{{"type": "WorkerManager"}}]}},
+            {{"name": "HarvesterManager", "components": [{{"type": "HarvesterManager"}}]}},
+            {{"name": "Tent", "transform": {{"position": [-10, 0, 0]}}, "components": [{{"type": "Tent", "fields": {{
+                "_saveIndex": 0, "_purchasePrice": {}, "_constructionTime": {}, "_name": "Tent",
+                "_buildingContent": {{"ref": "tentContent"}}, "_unlockVisual": {{"ref": "tentUnlock"}},
+                "_upgradedTent": [{{"ref": "tentL1"}}, {{"ref": "tentL2"}}, {{"ref": "tentL3"}}],
+                "_movementSpeed": {{"asset": "assets/SpeedValue.json"}}, "_movementSpeedStat": {{"asset": "assets/Speed.json"}},
+                "_buildingConfig": {{"asset": "assets/TentConfig.json"}}}}}}],
+             "children": [
+                {{"name": "Content", "id": "tentContent", "children": [{{"name": "L1", "id": "tentL1"}}, {{"name": "L2", "id": "tentL2"}}, {{"name": "L3", "id": "tentL3"}}]}},
+                {{"name": "Unlock", "id": "tentUnlock"}},
+                {{"name": "Spawn", "transform": {{"position": [0, 0, 2]}}, "components": [{{"type": "WorkerSpawnPoint"}}]}},
+                {{"name": "Focus", "components": [{{"type": "CameraPositionFocus"}}]}}]}},
+            {{"name": "Harvester", "transform": {{"position": [8, 0, 0]}}, "components": [{{"type": "Harvester", "fields": {{
+                "_saveIndex": {}, "_purchasePrice": {}, "_constructionTime": {}, "_name": "Spice Harvester",
+                "_typeOfHarvest": "{}", "_buildingContent": {{"ref": "harvesterContent"}}, "_unlockVisual": {{"ref": "harvesterUnlock"}},
+                "_buildingModelList": [{{"ref": "harvesterL1"}}, {{"ref": "harvesterL2"}}, {{"ref": "harvesterL3"}}],
+                "_durationStatScriptable": {{"asset": "assets/Duration.json"}}, "_outputStatScriptable": {{"asset": "assets/Output.json"}},
+                "_durationStat": {{"asset": "assets/DurationValue.json"}}, "_outputStat": {{"asset": "assets/OutputValue.json"}},
+                "_buildingConfig": {{"asset": "assets/HarvesterConfig.json"}}}}}}],
+             "children": [
+                {{"name": "Content", "id": "harvesterContent", "children": [
+                    {{"name": "L1", "id": "harvesterL1"}}, {{"name": "L2", "id": "harvesterL2", "active": false}},
+                    {{"name": "L3", "id": "harvesterL3", "active": false}}]}},
+                {{"name": "Unlock", "id": "harvesterUnlock"}},
+                {{"name": "Focus", "components": [{{"type": "CameraPositionFocus"}}]}}{}{}]}}]}})",
+                           o.workerPoolSize, o.tentPrice, o.tentConstruction, o.harvesterSaveIndex, o.harvesterPrice,
+                           o.harvesterConstruction, o.harvesterType, standPoints, helicopters);
+    }
+
+    void WriteStat(const std::string& path, const std::string& rows) {
+        WriteContent(path, fmt::format(R"({{"type": "DefaultNamespace.Game.Scriptables.Stat", "fields": {{"Level": 1, "StatConfigData": {}}}}})", rows));
+    }
+
+    // Loads the level by itself (not through the persistent scene).
+    void LoadLevel(const LevelOptions& options) {
+        const std::string json = WriteLevel(options);
+        std::string error;
+        ASSERT_NE(LoadSceneText(json, &error), nullptr) << error;
+    }
+
+    static DefaultNamespace::Game::Scriptables::StatsCache* Live() {
+        const Locator* locator = Locator::Instance();
+        return locator != nullptr ? locator->StatsCache() : nullptr;
+    }
+    static Tent& TheTent() { return *engine::FindFirstObjectOfType<Tent>(); }
+    static Harvester& TheHarvester() { return *engine::FindFirstObjectOfType<Harvester>(); }
+    static WorkerManager& Registry() { return *engine::FindFirstObjectOfType<WorkerManager>(); }
+
+    // Steps `seconds` of game time in 1/60 s frames.
+    void StepSeconds(float seconds) { Step(static_cast<int>(seconds * 60.0f + 0.5f)); }
+
+    // Buys the tent and steps until its first workers are registered.
+    void BuyTentAndSpawn(float constructionTime) {
+        Live()->Spice += TheTent().PurchasePrice();
+        TheTent().UIPurchaseButtonCallBack();
+        StepSeconds(constructionTime + 0.2f);
+    }
+
+    // Buys the harvester and steps past its construction.
+    void BuyHarvester(float constructionTime) {
+        Live()->Spice += TheHarvester().PurchasePrice();
+        TheHarvester().UIPurchaseButtonCallBack();
+        StepSeconds(constructionTime + 0.1f);
+    }
+
+    std::vector<int> _spiceRequests;
+    std::vector<int> _metalRequests;
+
+private:
+    bool _hadConsole;
+};
+
+}  // namespace sandforge::test
