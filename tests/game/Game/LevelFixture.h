@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "Game/Harvester/Harvester.h"
+#include "Game/Harvester/Helicopter.h"
+#include "Game/Harvester/WorkerStandPoint.h"
 #include "Game/Managers/EventManager.h"
 #include "Game/Managers/WorkerManager.h"
 #include "Game/Scriptables/FloatVariable.h"

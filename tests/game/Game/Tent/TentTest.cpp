@@ -1,0 +1,156 @@
+#include "game/Game/LevelFixture.h"
+
+#include "engine/nav/PathAgent.h"
+
+namespace sandforge::test {
+namespace {
+
+using DefaultNamespace::Game::Scriptables::Stat;
+
+class TentTest : public LevelFixture {
+protected:
+    static std::vector<bool> ModelsShown() {
+        std::vector<bool> shown;
+        for (const char* name : {"Tent/Content/L1", "Tent/Content/L2", "Tent/Content/L3"}) {
+            shown.push_back(engine::FindObject(name, true)->ActiveSelf());
+        }
+        return shown;
+    }
+};
+
+TEST_F(TentTest, BoughtTentSpawnsItsFirstWorkersJustAfterItsConstruction) {
+    LevelOptions options;
+    options.spice = 100;
+    options.tentConstruction = 1.0f;
+    LoadLevel(options);
+    Step();
+    std::vector<Worker*> announced;
+    struct Listener {
+        std::vector<Worker*>* out;
+        void Handle(Worker* w) { out->push_back(w); }
+    } listener{&announced};
+    ::Game::Managers::EventManager::OnWorkerInstantiated.Subscribe(&listener, &Listener::Handle);
+    TheTent().UIPurchaseButtonCallBack();
+    StepSeconds(1.05f);
+    EXPECT_TRUE(announced.empty()) << "workers appear 0.1 s after the construction";
+    StepSeconds(0.1f);
+    ::Game::Managers::EventManager::OnWorkerInstantiated.Unsubscribe(&listener, &Listener::Handle);
+
+    ASSERT_EQ(announced.size(), 2u);
+    EXPECT_EQ(Registry().AllWorkers(), announced);
+    for (Worker* worker : announced) {
+        EXPECT_EQ(worker->Home(), &TheTent());
+        EXPECT_TRUE(worker->IsIdle());
+    }
+    EXPECT_EQ(TheTent().CurrentWorkerAmount(), 2);
+    EXPECT_EQ(ModelsShown(), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(TentTest, LevelUpSpawnsTheMissingWorkersAndShowsOnlyTheNewModel) {
+    LevelOptions options;
+    options.tentWorkerAmount = "[2, 5, 6]";
+    LoadLevel(options);
+    Step();
+    BuyTentAndSpawn(1.0f);
+    ASSERT_EQ(Registry().AllWorkers().size(), 2u);
+    Live()->Spice = 50;
+    Live()->Metal = 10;
+    TheTent().BuildingUpgrade();
+    EXPECT_EQ(TheTent().Level, 2);
+    EXPECT_EQ(TheTent().MaxWorkerAmount(), 5);
+    EXPECT_EQ(Registry().AllWorkers().size(), 5u);
+    EXPECT_EQ(ModelsShown(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(Live()->Spice, 0);
+    EXPECT_EQ(Live()->Metal, 0);
+}
+
+struct ShortCase {
+    const char* name;
+    int spice;
+    int metal;
+};
+
+class TentLevelUpRefusalTest : public TentTest, public ::testing::WithParamInterface<ShortCase> {};
+
+TEST_P(TentLevelUpRefusalTest, EitherBalanceShortChangesNothing) {
+    LoadLevel({});
+    Step();
+    BuyTentAndSpawn(1.0f);
+    Live()->Spice = GetParam().spice;
+    Live()->Metal = GetParam().metal;
+    TheTent().BuildingUpgrade();
+    EXPECT_EQ(TheTent().Level, 1);
+    EXPECT_EQ(Registry().AllWorkers().size(), 2u);
+    EXPECT_EQ(Live()->Spice, GetParam().spice);
+    EXPECT_EQ(Live()->Metal, GetParam().metal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Balances, TentLevelUpRefusalTest,
+                         ::testing::Values(ShortCase{"SpiceShort", 49, 10}, ShortCase{"MetalShort", 50, 9}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SpeedCase {
+    const char* name;
+    int startLevel;  // the stat's level before the upgrade
+    int spice;
+    int expectedLevel;
+    float expectedSpeed;
+    int expectedSpice;
+};
+
+class TentSpeedTest : public TentTest, public ::testing::WithParamInterface<SpeedCase> {};
+
+// Tent level 1 caps the speed stat at 3 (MaxLevels [3, 6, 9]); rows give 3, 4, 5 m/s for 0, 30, 60.
+TEST_P(TentSpeedTest, SpeedUpgradeRespectsCapAndPrice) {
+    const SpeedCase& c = GetParam();
+    LoadLevel({});
+    Step();
+    BuyTentAndSpawn(1.0f);
+    Stat* stat = TheTent().MovementSpeedStat();
+    stat->SetLevel(c.startLevel);
+    const float before = engine::FindFirstObjectOfType<Worker>()->GetComponent<engine::PathAgent>()->MaxSpeed();
+    Live()->Spice = c.spice;
+    TheTent().WorkerMovementSpeedUpgrade();
+    EXPECT_EQ(stat->Level(), c.expectedLevel);
+    EXPECT_EQ(Live()->Spice, c.expectedSpice);
+    const float expectedSpeed = c.expectedLevel == c.startLevel ? before : c.expectedSpeed;
+    for (Worker* worker : Registry().AllWorkers()) {
+        EXPECT_FLOAT_EQ(worker->GetComponent<engine::PathAgent>()->MaxSpeed(), expectedSpeed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TentSpeedTest,
+                         ::testing::Values(SpeedCase{"ExactPrice", 1, 30, 2, 4.0f, 0}, SpeedCase{"OneShort", 1, 29, 1, 0.0f, 29},
+                                           SpeedCase{"SecondStep", 2, 100, 3, 5.0f, 40}, SpeedCase{"AtCap", 3, 1000, 3, 0.0f, 1000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TentTest, SpeedUpgradeReachesWorkersAtWorkAndWalkingHome) {
+    LoadLevel({});
+    Step();
+    BuyTentAndSpawn(1.0f);
+    BuyHarvester(1.0f);
+    TheHarvester().RequestWorker();
+    StepSeconds(0.5f);  // one walks to the harvester, the other idles at home
+    Live()->Spice = 30;
+    TheTent().WorkerMovementSpeedUpgrade();
+    const std::vector<Worker*> workers = Registry().AllWorkers();
+    ASSERT_EQ(workers.size(), 2u);
+    EXPECT_FALSE(workers[0]->IsIdle());
+    EXPECT_TRUE(workers[1]->IsIdle());
+    for (Worker* worker : workers) EXPECT_FLOAT_EQ(worker->GetComponent<engine::PathAgent>()->MaxSpeed(), 4.0f);
+}
+
+TEST_F(TentTest, WorkersAppearAtTheSpawnPoint) {
+    LoadLevel({});
+    Step();
+    BuyTentAndSpawn(1.0f);
+    const engine::Vector3 spawn = engine::FindObject("Tent/Spawn")->GetTransform().Position();
+    for (Worker* worker : Registry().AllWorkers()) {
+        const engine::Vector3 at = worker->GetTransform().Position();
+        EXPECT_NEAR(at.x, spawn.x, 1e-4f);
+        EXPECT_NEAR(at.z, spawn.z, 1e-4f);
+    }
+}
+
+}  // namespace
+}  // namespace sandforge::test
