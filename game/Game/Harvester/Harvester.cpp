@@ -212,7 +212,8 @@ void Harvester::ProductionOutputUpgrade() {
 }
 
 void Harvester::BuildingUpgrade() {
-    if (!_buildingConfig || Level < 1) return;
+    // At the top level there is nothing to buy: nothing is charged either.
+    if (!_buildingConfig || Level < 1 || Level >= _buildingConfig->MaxLevel()) return;
     const auto& pricing = _buildingConfig->MainUpgradePricing();
     if (Level - 1 >= static_cast<int>(pricing.size())) return;
     const auto price = pricing[static_cast<std::size_t>(Level - 1)];
@@ -220,7 +221,7 @@ void Harvester::BuildingUpgrade() {
     for (const auto& model : _buildingModelList) {
         if (model) model->SetActive(false);
     }
-    if (Level < _buildingConfig->MaxLevel()) ++Level;
+    ++Level;
     SpawnEffect(kBuildingEffectPoolId, GetTransform().Position());
     ShowModel(Level - 1);
     _maxWorkerAmount = At(_buildingConfig->WorkerAmount(), Level - 1, _maxWorkerAmount);

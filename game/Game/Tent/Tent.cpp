@@ -162,7 +162,7 @@ void Tent::WorkerMovementSpeedUpgrade() {
 
 void Tent::BuildingUpgrade() {
     const auto* balances = LiveBalances();
-    if (!_buildingConfig || balances == nullptr || Level < 1) return;
+    if (!_buildingConfig || balances == nullptr || Level < 1 || Level >= _buildingConfig->MaxLevel()) return;
     const auto& pricing = _buildingConfig->MainUpgradePricing();
     if (Level - 1 >= static_cast<int>(pricing.size())) return;
     const auto price = pricing[static_cast<std::size_t>(Level - 1)];

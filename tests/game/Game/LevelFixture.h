@@ -21,6 +21,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/services/Log.h"
+#include "game/App/AppFixture.h"
 #include "support/EngineFixture.h"
 
 namespace sandforge::test {
@@ -57,17 +58,20 @@ struct LevelOptions {
 // A level scene with a locator, the worker registry and pools, a tent and a harvester on a
 // walkable ground, built from content files through the real loader. An economy stand-in
 // applies the balance requests to the live balances asset and broadcasts the new balances.
-class LevelFixture : public EngineFixture {
+// Base is EngineFixture (the level opened by itself) or AppFixture (the level loaded beside the
+// persistent scene, with the game manager's save record).
+template <class Base>
+class LevelFixtureOn : public Base {
 protected:
-    LevelFixture() : _hadConsole(engine::Log::ConsoleOutput()) {
+    LevelFixtureOn() : _hadConsole(engine::Log::ConsoleOutput()) {
         SingletonBehaviour<Locator>::ResetForTests();
         engine::Log::SetConsoleOutput(false);
-        ::Game::Managers::EventManager::OnSpiceUpdateRequest.Subscribe(this, &LevelFixture::ApplySpice);
-        ::Game::Managers::EventManager::OnMetalUpdateRequest.Subscribe(this, &LevelFixture::ApplyMetal);
+        ::Game::Managers::EventManager::OnSpiceUpdateRequest.Subscribe(this, &LevelFixtureOn::ApplySpice);
+        ::Game::Managers::EventManager::OnMetalUpdateRequest.Subscribe(this, &LevelFixtureOn::ApplyMetal);
     }
-    ~LevelFixture() override {
-        ::Game::Managers::EventManager::OnSpiceUpdateRequest.Unsubscribe(this, &LevelFixture::ApplySpice);
-        ::Game::Managers::EventManager::OnMetalUpdateRequest.Unsubscribe(this, &LevelFixture::ApplyMetal);
+    ~LevelFixtureOn() override {
+        ::Game::Managers::EventManager::OnSpiceUpdateRequest.Unsubscribe(this, &LevelFixtureOn::ApplySpice);
+        ::Game::Managers::EventManager::OnMetalUpdateRequest.Unsubscribe(this, &LevelFixtureOn::ApplyMetal);
         SingletonBehaviour<Locator>::ResetForTests();
         engine::Log::SetConsoleOutput(_hadConsole);
     }
@@ -89,27 +93,27 @@ protected:
 
     // Writes the assets and templates and returns the level scene's JSON.
     std::string WriteLevel(const LevelOptions& o) {
-        WriteContent("assets/Live.json", fmt::format(R"({{"type": "DefaultNamespace.Game.Scriptables.StatsCache",
+        this->WriteContent("assets/Live.json", fmt::format(R"({{"type": "DefaultNamespace.Game.Scriptables.StatsCache",
             "fields": {{"Spice": {}, "Metal": {}}}}})", o.spice, o.metal));
-        WriteStat("assets/Duration.json", o.durationRows);
-        WriteStat("assets/Output.json", o.outputRows);
-        WriteStat("assets/Speed.json", o.speedRows);
+        this->WriteStat("assets/Duration.json", o.durationRows);
+        this->WriteStat("assets/Output.json", o.outputRows);
+        this->WriteStat("assets/Speed.json", o.speedRows);
         for (const char* name : {"DurationValue", "OutputValue", "SpeedValue"}) {
-            WriteContent(fmt::format("assets/{}.json", name), R"({"type": "DefaultNamespace.Game.Scriptables.FloatVariable", "fields": {"Value": 0}})");
+            this->WriteContent(fmt::format("assets/{}.json", name), R"({"type": "DefaultNamespace.Game.Scriptables.FloatVariable", "fields": {"Value": 0}})");
         }
-        WriteContent("assets/TentConfig.json", fmt::format(R"({{"type": "DefaultNamespace.Game.Scriptables.BuildingConfig",
+        this->WriteContent("assets/TentConfig.json", fmt::format(R"({{"type": "DefaultNamespace.Game.Scriptables.BuildingConfig",
             "fields": {{"MaxLevel": 3, "WorkerAmount": {}, "MaxLevels": {}, "MainUpgradePricing": {}}}}})",
             o.tentWorkerAmount, o.tentMaxLevels, o.tentPricing));
-        WriteContent("assets/HarvesterConfig.json", fmt::format(R"({{"type": "DefaultNamespace.Game.Scriptables.BuildingConfig",
+        this->WriteContent("assets/HarvesterConfig.json", fmt::format(R"({{"type": "DefaultNamespace.Game.Scriptables.BuildingConfig",
             "fields": {{"MaxLevel": 3, "WorkerAmount": {}, "MaxLevels": {}, "MainUpgradePricing": {}}}}})",
             o.harvesterWorkerAmount, o.harvesterMaxLevels, o.harvesterPricing));
-        WriteContent("templates/Worker.json", R"({"object": {"name": "Worker",
+        this->WriteContent("templates/Worker.json", R"({"object": {"name": "Worker",
             "components": [{"type": "PathAgent", "fields": {"_maxSpeed": 4}}, {"type": "Worker"}],
             "children": [{"name": "Body", "components": [{"type": "Animator", "fields": {
                 "_states": [{"name": "Idle"}, {"name": "Walk"}, {"name": "Spice"}, {"name": "Refinery"}],
                 "_transitions": [{"trigger": "Idle", "state": "Idle"}, {"trigger": "Walk", "state": "Walk"},
                                  {"trigger": "Spice", "state": "Spice"}, {"trigger": "Refinery", "state": "Refinery"}]}}]}]}})");
-        WriteContent("templates/Effect.json", R"({"object": {"name": "Effect", "components": [{"type": "ParticleSystem"}]}})");
+        this->WriteContent("templates/Effect.json", R"({"object": {"name": "Effect", "components": [{"type": "ParticleSystem"}]}})");
 
         std::string standPoints;
         for (int i = 0; i < o.standPoints; ++i) {
@@ -161,14 +165,14 @@ protected:
     }
 
     void WriteStat(const std::string& path, const std::string& rows) {
-        WriteContent(path, fmt::format(R"({{"type": "DefaultNamespace.Game.Scriptables.Stat", "fields": {{"Level": 1, "StatConfigData": {}}}}})", rows));
+        this->WriteContent(path, fmt::format(R"({{"type": "DefaultNamespace.Game.Scriptables.Stat", "fields": {{"Level": 1, "StatConfigData": {}}}}})", rows));
     }
 
     // Loads the level by itself (not through the persistent scene).
     void LoadLevel(const LevelOptions& options) {
-        const std::string json = WriteLevel(options);
+        const std::string json = this->WriteLevel(options);
         std::string error;
-        ASSERT_NE(LoadSceneText(json, &error), nullptr) << error;
+        ASSERT_NE(this->LoadSceneText(json, &error), nullptr) << error;
     }
 
     static DefaultNamespace::Game::Scriptables::StatsCache* Live() {
@@ -180,7 +184,7 @@ protected:
     static WorkerManager& Registry() { return *engine::FindFirstObjectOfType<WorkerManager>(); }
 
     // Steps `seconds` of game time in 1/60 s frames.
-    void StepSeconds(float seconds) { Step(static_cast<int>(seconds * 60.0f + 0.5f)); }
+    void StepSeconds(float seconds) { this->Step(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
     // Buys the tent and steps until its first workers are registered.
     void BuyTentAndSpawn(float constructionTime) {
@@ -202,5 +206,8 @@ protected:
 private:
     bool _hadConsole;
 };
+
+using LevelFixture = LevelFixtureOn<EngineFixture>;
+using AppLevelFixture = LevelFixtureOn<AppFixture>;
 
 }  // namespace sandforge::test
