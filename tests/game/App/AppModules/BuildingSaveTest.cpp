@@ -1,0 +1,128 @@
+#include "game/Game/LevelFixture.h"
+
+namespace sandforge::test {
+namespace {
+
+using json = nlohmann::json;
+using Velt::App::Managers::GameManager;
+
+// The level's buildings restored from, and gathered into, the save record.
+class BuildingSaveTest : public AppLevelFixture {
+protected:
+    // The persistent scene plus the test level as level 1; the record is stored before launch.
+    void LaunchLevel(const LevelOptions& options, const std::optional<json>& record) {
+        WriteBuild(1);
+        this->WriteContent("scenes/Level1.json", WriteLevel(options));
+        if (record) StoreRecord(*record);
+        Launch();
+    }
+
+    static json Record(const json& playerData) { return json{{"Level", 1}, {"PlayerData", playerData}}; }
+
+    void StepPastNoSaveTime() {
+        while (GameManager::TimeElapsed() <= 5.05f) Step();
+    }
+};
+
+TEST_F(BuildingSaveTest, RestoredLevelTwoHarvesterClaimsItsWorkersOneAFrameAfterItsWait) {
+    LevelOptions options;
+    options.tentWorkerAmount = "[3, 4, 5]";
+    options.harvesterSaveIndex = 2;
+    LaunchLevel(options, Record(json::parse(R"({"Spice": 0, "Metal": 0, "ArmoryDonationProgress": 0,
+        "WorkstationLevels": [[0, 1], [2, 2]],
+        "HarvesterStatData": [[2, {"WorkerCount": 3, "OutputStatLevel": 2, "DurationStatLevel": 4}]],
+        "TentStatData": [[0, 1]]})")));
+    // Frame by frame: the harvester's first frame, then the frames at which its count grows.
+    int frame = 0;
+    int firstFrame = -1;
+    std::vector<int> claimFrames;
+    Harvester* harvester = nullptr;
+    for (; frame < 900 && claimFrames.size() < 3; ++frame) {
+        Step();
+        if (harvester == nullptr) harvester = engine::FindFirstObjectOfType<Harvester>();
+        if (harvester == nullptr) continue;
+        if (firstFrame < 0 && harvester->Level != -1) {
+            firstFrame = frame;
+            EXPECT_EQ(harvester->Level, 2);
+            EXPECT_TRUE(harvester->IsActivated) << "restored buildings are built at once";
+            EXPECT_TRUE(engine::FindObject("Harvester/Content/L2", true)->ActiveSelf());
+            EXPECT_FALSE(engine::FindObject("Harvester/Content/L1", true)->ActiveSelf());
+            EXPECT_EQ(harvester->MaxWorkerAmount(), 4);
+            EXPECT_EQ(harvester->DurationStatScriptable()->Level(), 4);
+            EXPECT_EQ(harvester->OutputStatScriptable()->Level(), 2);
+            EXPECT_FLOAT_EQ(harvester->DurationStat()->Value(), 1.5f) << "duration row 3";
+            EXPECT_FLOAT_EQ(harvester->OutputStat()->Value(), 0.0f) << "no worker yet";
+        }
+        while (firstFrame >= 0 && static_cast<int>(claimFrames.size()) < harvester->CurrentWorkerAmount()) claimFrames.push_back(frame);
+    }
+    ASSERT_GE(firstFrame, 0);
+    ASSERT_EQ(claimFrames.size(), 3u);
+    // 0.5 + 0.5 × 2 seconds after the first frame, then one claim per frame.
+    EXPECT_NEAR(claimFrames[0] - firstFrame, 90, 1);
+    EXPECT_EQ(claimFrames[1], claimFrames[0] + 1);
+    EXPECT_EQ(claimFrames[2], claimFrames[1] + 1);
+    EXPECT_FLOAT_EQ(harvester->OutputStat()->Value(), 24.0f) << "output row 1 (8) × 3 workers";
+}
+
+TEST_F(BuildingSaveTest, SaveStepGathersLevelsStatsWorkersAndTentSpeeds) {
+    LaunchLevel({}, std::nullopt);
+    StepUntilLoaded();
+    Step();
+    BuyTentAndSpawn(1.0f);
+    BuyHarvester(1.0f);
+    TheHarvester().RequestWorker();
+    TheHarvester().RequestWorker();
+    Live()->Spice = 10;
+    TheHarvester().DurationUpgrade();
+    Live()->Spice = 30;
+    TheTent().WorkerMovementSpeedUpgrade();
+    StepPastNoSaveTime();
+    Game().SaveGame();
+
+    const auto stored = StoredRecord();
+    ASSERT_TRUE(stored.has_value());
+    const json& player = (*stored)["PlayerData"];
+    EXPECT_EQ(player["WorkstationLevels"], json::parse("[[0, 1], [2, 1]]"));
+    EXPECT_EQ(player["HarvesterStatData"],
+              json::parse(R"([[2, {"WorkerCount": 2, "OutputStatLevel": 1, "DurationStatLevel": 2}]])"));
+    EXPECT_EQ(player["TentStatData"], json::parse("[[0, 2]]"));
+}
+
+TEST_F(BuildingSaveTest, InactiveBuildingsGetNoEntriesAndNoActiveTentLeavesItsMapOut) {
+    LaunchLevel({}, std::nullopt);
+    StepUntilLoaded();
+    Step();
+    TheTent().GetGameObject().SetActive(false);
+    StepPastNoSaveTime();
+    Game().SaveGame();
+    const auto stored = StoredRecord();
+    ASSERT_TRUE(stored.has_value());
+    const json& player = (*stored)["PlayerData"];
+    EXPECT_EQ(player["WorkstationLevels"], json::parse("[[2, 0]]"));
+    EXPECT_FALSE(player.contains("TentStatData"));
+}
+
+TEST_F(BuildingSaveTest, QuittingAndStartingAgainRestoresBuildingsAndWorkers) {
+    LaunchLevel({}, std::nullopt);
+    StepUntilLoaded();
+    Step();
+    BuyTentAndSpawn(1.0f);
+    BuyHarvester(1.0f);
+    TheHarvester().RequestWorker();
+    StepPastNoSaveTime();
+    Game().SaveGame();
+
+    _engine.Scenes().UnloadAll();
+    ResetStatics();
+    Launch();
+    StepUntilLoaded();
+    StepSeconds(2.5f);
+    EXPECT_EQ(TheTent().Level, 1);
+    EXPECT_EQ(TheHarvester().Level, 1);
+    EXPECT_TRUE(TheHarvester().IsActivated);
+    EXPECT_EQ(Registry().AllWorkers().size(), 2u);
+    EXPECT_EQ(TheHarvester().CurrentWorkerAmount(), 1);
+}
+
+}  // namespace
+}  // namespace sandforge::test
