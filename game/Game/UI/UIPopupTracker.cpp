@@ -1,9 +1,16 @@
 #include "Game/UI/UIPopupTracker.h"
 
 #include "Game/Managers/EventManager.h"
+#include "Game/UI/ColliderButton.h"
 #include "Game/UI/IToggleableUI.h"
+#include "engine/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
 
 namespace Game::UI {
 
@@ -13,12 +20,47 @@ void UIPopupTracker::Reflect(engine::TypeBuilder<UIPopupTracker>& /*type*/) {}
 
 SF_REGISTER_COMPONENT(UIPopupTracker, "Game.UI.UIPopupTracker", engine::Component);
 
-void UIPopupTracker::Awake() { GetGameObject().SetActive(true); }
+void UIPopupTracker::Awake() {
+    GetGameObject().SetActive(true);
+    layerTapCollider = engine::GetMask({"WorldSpaceTapLayer"});
+    layerScreenUI = engine::Layers::NameToLayer("UI");
+}
 
 void UIPopupTracker::OnEnable() { EventManager::OnPopupToggled.Subscribe(this, &UIPopupTracker::HandlePopupToggled); }
 
 void UIPopupTracker::OnDisable() {
     EventManager::OnPopupToggled.Unsubscribe(this, &UIPopupTracker::HandlePopupToggled);
+}
+
+void UIPopupTracker::Update() { ProcessInput(); }
+
+void UIPopupTracker::ProcessInput() {
+    const engine::Input& input = engine::Engine::Current().GetInput();
+    if (!input.GetMouseButtonDown(0)) return;
+    const engine::Vector2 position = input.MousePosition();
+    if (IsPointerOverUI(engine::EventSystem::RaycastAll(position))) return;
+    if (TryClickColliderButton(position)) return;
+    DisposePopup();
+}
+
+bool UIPopupTracker::IsPointerOverUI(const std::vector<engine::RaycastResult>& results) {
+    for (const engine::RaycastResult& result : results) {
+        if (result.layer == layerScreenUI) return true;
+    }
+    return false;
+}
+
+bool UIPopupTracker::TryClickColliderButton(const engine::Vector2& inputPosition) {
+    if (!_camera) return false;
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(_camera->ScreenPointToRay(inputPosition), engine::Physics::Infinity,
+                                  layerTapCollider, hit)) {
+        return false;
+    }
+    auto* button = hit.collider->GetGameObject().GetComponent<ColliderButton>();
+    if (button == nullptr) return false;
+    button->OnClickCallback();
+    return true;
 }
 
 IToggleableUI* UIPopupTracker::CurrentPopup() const {
