@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <spdlog/spdlog.h>
+#include "engine/services/Log.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeBuilder.h"
@@ -62,7 +62,7 @@ void Animator::Build() {
     const std::string where = Where();
     for (size_t i = 0; i < _states.size(); ++i) {
         if (FindState(_states[i].name) != static_cast<int>(i)) {
-            spdlog::warn("Animator on '{}': state '{}' is defined twice; the first one is used", where,
+            Log::Warning("Animator on '{}': state '{}' is defined twice; the first one is used", where,
                          _states[i].name);
         }
     }
@@ -72,20 +72,20 @@ void Animator::Build() {
         if (s.next.empty()) continue;
         _nextIndex[i] = FindState(s.next);
         if (_nextIndex[i] < 0) {
-            spdlog::warn("Animator on '{}': state '{}' moves on to unknown state '{}'", where, s.name, s.next);
+            Log::Warning("Animator on '{}': state '{}' moves on to unknown state '{}'", where, s.name, s.next);
         }
     }
     _compiled.clear();
     for (const AnimatorTransition& t : _transitions) {
         const int target = FindState(t.state);
         if (target < 0) {
-            spdlog::warn("Animator on '{}': trigger '{}' leads to unknown state '{}'", where, t.trigger, t.state);
+            Log::Warning("Animator on '{}': trigger '{}' leads to unknown state '{}'", where, t.trigger, t.state);
             continue;
         }
         _compiled.push_back({StringToHash(t.trigger), target});
     }
     if (!_defaultState.empty() && FindState(_defaultState) < 0) {
-        spdlog::warn("Animator on '{}': default state '{}' does not exist; using the first state", where,
+        Log::Warning("Animator on '{}': default state '{}' does not exist; using the first state", where,
                      _defaultState);
         _defaultState.clear();
     }
@@ -107,9 +107,9 @@ void Animator::WarnUnknownTrigger(int id, std::string_view name) {
     if (std::find(_warnedIds.begin(), _warnedIds.end(), id) != _warnedIds.end()) return;
     _warnedIds.push_back(id);
     if (name.empty()) {
-        spdlog::warn("Animator on '{}': no transition uses trigger id {}", Where(), id);
+        Log::Warning("Animator on '{}': no transition uses trigger id {}", Where(), id);
     } else {
-        spdlog::warn("Animator on '{}': no transition uses trigger '{}'", Where(), name);
+        Log::Warning("Animator on '{}': no transition uses trigger '{}'", Where(), name);
     }
 }
 
@@ -134,7 +134,7 @@ bool Animator::Play(std::string_view stateName) {
     if (!_built) Build();
     const int index = FindState(stateName);
     if (index < 0) {
-        spdlog::warn("Animator on '{}': no state '{}' to play", Where(), stateName);
+        Log::Warning("Animator on '{}': no state '{}' to play", Where(), stateName);
         return false;
     }
     Enter(index);
