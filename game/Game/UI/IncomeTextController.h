@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Image;
+class Text;
+template <class T>
+class TypeBuilder;
+}  // namespace engine
+
+// The floating income text ("+25") that rises above a worker when it delivers a harvest, with
+// an optional coin icon, and fades out. Its objects come from the component pool (id 10) and
+// put themselves away (deactivate) when the rise ends.
+//
+// Timeline from activation, with the standard rise of 1.3 s:
+//   0 .. 1.3 s   the object's world y rises by _moveAmount (sine-out), from where it is when
+//                the rise starts playing (the spawn point: the pool places the copy in the same
+//                frame, before the tweens run);
+//   0.7 .. 1.3 s the text (and the coin) fade to alpha 0 (sine-in);
+//   1.3 s        the object deactivates.
+// With _customDurationBool the rise lasts _duration instead; the fade keeps its own times.
+// Reactivation completes the old tweens first without their callbacks, so an old rise never
+// hides the new use.
+class IncomeTextController : public engine::Component {
+public:
+    static void Reflect(engine::TypeBuilder<IncomeTextController>& type);
+
+    // Shows "+" and KiloFormat(amount).
+    void Set(int amount);
+
+    // Completes, without callbacks, every running tween of the object's transform, the text and
+    // the coin, then ResetAlpha().
+    void ResetCache();
+    // Text and coin alpha back to 1 (colours otherwise unchanged).
+    void ResetAlpha();
+    // Starts the fades and the rise; the end of the rise deactivates the object.
+    void AnimateText();
+
+    static constexpr float kStandardRiseSeconds = 1.3f;
+    static constexpr float kFadeDelaySeconds = 0.7f;
+    static constexpr float kFadeSeconds = 0.6f;
+
+protected:
+    void OnEnable() override;
+
+private:
+    engine::Ref<engine::Text> _text;
+    engine::Ref<engine::Image> _coin;
+    bool _customDurationBool = false;
+    float _duration = 0.0f;
+    float _moveAmount = 1.0f;
+};

@@ -1,0 +1,141 @@
+#include "Game/UI/IncomeTextController.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "Game/ObjectPooling/ComponentPool.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kHeight = 3.0f;  // the spawn height h
+constexpr int kFps = 60;
+
+class IncomeTextControllerTest : public sandforge::test::EngineFixture {
+protected:
+    // The income text template in a component pool, as a level holds it; `fields` are the
+    // controller's authored fields besides the text and the coin.
+    IncomeTextController* Spawn(bool withCoin, const std::string& fields = "") {
+        // Templates load once per run: each variant gets its own file.
+        static int variant = 0;
+        const std::string path = fmt::format("templates/IncomeText{}.json", variant++);
+        WriteContent(path, fmt::format(R"({{"object": {{"name": "IncomeText", "id": "root",
+            "components": [{{"type": "IncomeTextController", "fields": {{"_text": {{"ref": "label"}}{}{}}}}}],
+            "children": [
+                {{"name": "Label", "id": "label", "components": [{{"type": "Text", "fields": {{"_text": "+0"}}}}]}},
+                {{"name": "Coin", "id": "coin", "components": [{{"type": "Image"}}]}}]}}}})",
+                                                              withCoin ? R"(, "_coin": {"ref": "coin"})" : "",
+                                                              fields.empty() ? "" : ", " + fields));
+        std::string error;
+        engine::Scene* scene = LoadSceneText(fmt::format(R"({{"objects": [{{"name": "Pools", "components": [{{"type": "Velt.Game.ComponentPool",
+            "fields": {{"pools": [{{"id": 10, "size": 1,
+                "template": {{"template": "{}", "component": "IncomeTextController"}}}}]}}}}]}}]}})",
+                                                         path),
+                                             &error);
+        EXPECT_NE(scene, nullptr) << error;
+        if (!scene) return nullptr;
+        Step();  // builds the pool; the copy starts and stops its first animation inactive
+        _pool = scene->Roots()[0]->GetComponent<Velt::Game::ComponentPool>();
+        return SpawnAgain();
+    }
+    IncomeTextController* SpawnAgain() {
+        return dynamic_cast<IncomeTextController*>(_pool->SpawnFromPool(10, Vector3(2, kHeight, -1), Quaternion(1, 0, 0, 0)));
+    }
+    static engine::Text& LabelOf(IncomeTextController& text) {
+        return *text.GetGameObject().FindChild("Label")->GetComponent<engine::Text>();
+    }
+    static engine::Image& CoinOf(IncomeTextController& text) {
+        return *text.GetGameObject().FindChild("Coin")->GetComponent<engine::Image>();
+    }
+    void StepSeconds(float seconds) { Step(static_cast<int>(std::lround(seconds * kFps))); }
+
+    Velt::Game::ComponentPool* _pool = nullptr;
+};
+
+TEST_F(IncomeTextControllerTest, RisesOneUnitAndFadesOutOverTheStandardRiseThenPutsItselfAway) {
+    const float outSineAt1 = std::sin((1.0f / 1.3f) * kPi / 2);       // rise at t = 1.0 s
+    const float fadeAt1 = 1.0f - (1.0f - std::cos((0.3f / 0.6f) * kPi / 2));  // alpha at t = 1.0 s
+    const struct {
+        float at;  // seconds since the spawn
+        float height;
+        float alpha;
+        bool active;
+    } timeline[] = {
+        {0.0f, kHeight, 1.0f, true},
+        {0.7f, kHeight + std::sin((0.7f / 1.3f) * kPi / 2), 1.0f, true},
+        {1.0f, kHeight + outSineAt1, fadeAt1, true},
+        {1.3f, kHeight + 1.0f, 0.0f, false},
+        {2.0f, kHeight + 1.0f, 0.0f, false},
+    };
+    for (bool withCoin : {true, false}) {
+        IncomeTextController* text = Spawn(withCoin);
+        ASSERT_NE(text, nullptr);
+        text->Set(25);
+        EXPECT_EQ(LabelOf(*text).GetText(), "+25");
+        float elapsed = 0.0f;
+        for (const auto& point : timeline) {
+            StepSeconds(point.at - elapsed);
+            elapsed = point.at;
+            const std::string where = fmt::format("coin {} at {} s", withCoin, point.at);
+            EXPECT_NEAR(text->GetTransform().Position().y, point.height, 1e-3f) << where;
+            EXPECT_NEAR(text->GetTransform().Position().x, 2.0f, 1e-5f) << where;
+            EXPECT_NEAR(LabelOf(*text).Alpha(), point.alpha, 1e-3f) << where;
+            EXPECT_NEAR(CoinOf(*text).Alpha(), withCoin ? point.alpha : 1.0f, 1e-3f) << where;
+            EXPECT_EQ(text->GetGameObject().ActiveSelf(), point.active) << where;
+        }
+    }
+}
+
+TEST_F(IncomeTextControllerTest, ACustomRiseHidesTheTextOnItsOwnTime) {
+    IncomeTextController* text = Spawn(true, R"("_customDurationBool": true, "_duration": 0.5, "_moveAmount": 2)");
+    ASSERT_NE(text, nullptr);
+    StepSeconds(0.4f);
+    EXPECT_TRUE(text->GetGameObject().ActiveSelf());
+    StepSeconds(0.1f);
+    EXPECT_FALSE(text->GetGameObject().ActiveSelf());
+    EXPECT_NEAR(text->GetTransform().Position().y, kHeight + 2.0f, 1e-3f);
+    EXPECT_NEAR(LabelOf(*text).Alpha(), 1.0f, 1e-3f);  // hidden before its fade began
+}
+
+TEST_F(IncomeTextControllerTest, ReactivationFinishesTheOldAnimationWithoutItsEnding) {
+    IncomeTextController* text = Spawn(true);
+    ASSERT_NE(text, nullptr);
+    StepSeconds(1.0f);
+    ASSERT_LT(LabelOf(*text).Alpha(), 0.9f);
+
+    text->GetGameObject().SetActive(false);
+    text->GetGameObject().SetActive(true);
+    // The old rise and fades jumped to their ends; the alpha is back for the new use.
+    EXPECT_NEAR(text->GetTransform().Position().y, kHeight + 1.0f, 1e-4f);
+    EXPECT_NEAR(LabelOf(*text).Alpha(), 1.0f, 1e-6f);
+    EXPECT_NEAR(CoinOf(*text).Alpha(), 1.0f, 1e-6f);
+
+    StepSeconds(0.5f);  // past the old rise's end: its completion must not hide the new use
+    EXPECT_TRUE(text->GetGameObject().ActiveSelf());
+    StepSeconds(0.8f);
+    EXPECT_FALSE(text->GetGameObject().ActiveSelf());
+    EXPECT_NEAR(text->GetTransform().Position().y, kHeight + 2.0f, 1e-3f);  // the new rise began where the old one ended
+
+    // The pool hands the put-away copy out again, fresh, at the new spawn point.
+    IncomeTextController* again = SpawnAgain();
+    EXPECT_EQ(again, text);
+    text->Set(1500);
+    EXPECT_EQ(LabelOf(*text).GetText(), "+1.5K");
+    EXPECT_NEAR(LabelOf(*text).Alpha(), 1.0f, 1e-6f);
+    StepSeconds(1.3f);
+    EXPECT_NEAR(text->GetTransform().Position().y, kHeight + 1.0f, 1e-3f);
+}
+
+}  // namespace
