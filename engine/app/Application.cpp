@@ -10,6 +10,9 @@
 #include "engine/Engine.h"
 #include "engine/app/Report.h"
 #include "engine/app/ScriptPlayer.h"
+#include "engine/app/WindowHost.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -135,6 +138,7 @@ bool LoadBuildSettings(const std::filesystem::path& contentDir, std::vector<std:
 Application::Application(RunOptions options) : _options(std::move(options)) { g_app = this; }
 
 Application::~Application() {
+    _window.reset();
     _scriptInput.reset();
     _script.reset();
     _engine.reset();
@@ -212,6 +216,12 @@ bool Application::Boot(std::string& error) {
     _engine->Scenes().SetSceneBuilder([engine](const std::string& path, Scene& scene, std::string& message) {
         return ContentBuilder::BuildSceneFile(engine->Assets(), path, scene, message);
     });
+    // The window (with its audio device) comes before the first scene, whose sources may
+    // play as they wake.
+    if (!_options.headless) {
+        _window = std::make_unique<WindowHost>();
+        if (!_window->Open(*_engine, _options.windowWidth, _options.windowHeight, error)) return false;
+    }
     if (!_engine->Scenes().LoadScene(0, &error)) return false;
     return true;
 }
@@ -244,13 +254,21 @@ int Application::Run() {
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    if (!_options.headless) {
-        Log::Error("No window yet: run with --headless");
-        return 1;
-    }
-    while (!_quitRequested && !LimitReached()) {
-        if (g_signalled) break;
-        Frame(kHeadlessFrame);
+    WindowHost::Callbacks callbacks;
+    callbacks.user = this;
+    callbacks.pause = [](void* app, bool paused) { static_cast<Application*>(app)->NotifyPause(paused); };
+    callbacks.focus = [](void* app, bool focused) { static_cast<Application*>(app)->NotifyFocus(focused); };
+    callbacks.quit = [](void* app) { static_cast<Application*>(app)->_quitRequested = true; };
+    while (!_quitRequested && !LimitReached() && !g_signalled) {
+        if (_window) {
+            const float seconds = _window->WaitForNextFrame(*_engine);
+            _window->PumpEvents(*_engine, callbacks);
+            if (_quitRequested) break;
+            Frame(seconds);
+            _window->Present(*_engine);
+        } else {
+            Frame(kHeadlessFrame);
+        }
     }
     Shutdown();
     return 0;
@@ -259,9 +277,30 @@ int Application::Run() {
 void Application::Shutdown() {
     // The orderly quit: every active component hears it, then the state is written out.
     _engine->GetWorld().BroadcastQuit();
+    if (!_options.screenshot.empty() && !WriteScreenshot()) {
+        Log::Error("Cannot write the screenshot to {}", _options.screenshot.string());
+    }
     if (!_options.report.empty() && !WriteReport()) {
         Log::Error("Cannot write the report to {}", _options.report.string());
     }
+}
+
+bool Application::WriteScreenshot() const {
+    // Always the full reference resolution, offscreen, whatever the window's size.
+    std::string error;
+    auto renderer = Renderer::CreateOffscreen(1080, 1920, &error);
+    if (!renderer) {
+        Log::Error("{}", error);
+        return false;
+    }
+    renderer->SetContentRoot(_engine->Assets().Root());
+    const Vector2 screen = _engine->GetInput().ScreenSize();
+    _engine->GetInput().SetScreenSize({1080.0f, 1920.0f});
+    RenderSystem::Draw(*_engine, *renderer);
+    const bool ok = renderer->SavePNG(_options.screenshot);
+    renderer->EndFrame();
+    _engine->GetInput().SetScreenSize(screen);
+    return ok;
 }
 
 bool Application::WriteReport() const {

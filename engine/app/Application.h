@@ -14,6 +14,7 @@ namespace engine {
 
 class Engine;
 class ScriptPlayer;
+class WindowHost;
 
 // One run of the program: boots the engine on the content, loads the persistent scene (build
 // index 0), drives frames headless or in a window, delivers the platform's notifications
@@ -59,6 +60,7 @@ private:
     [[nodiscard]] bool LimitReached() const;
     void Shutdown();
     bool WriteReport() const;
+    bool WriteScreenshot() const;
 
     class ScriptInput;
     // Screen points of the script: reference pixels (1080x1920, top-left) <-> screen pixels.
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<ScriptPlayer> _script;
     std::unique_ptr<ScriptInput> _scriptInput;
+    std::unique_ptr<WindowHost> _window;
     bool _quitRequested = false;
     bool _paused = false;
     struct Milestone {

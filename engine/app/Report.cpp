@@ -10,7 +10,13 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/services/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/time/GameClock.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
@@ -42,9 +48,33 @@ nlohmann::json Report::Build(Engine& engine) {
     return r;
 }
 
+namespace {
+// Screen points in reference pixels (1080x1920, origin top-left), like scripts use.
+nlohmann::json ReferencePoint(Vector2 bottomLeft) {
+    const Vector2 screen = Canvas::ScreenSize();
+    return {bottomLeft.x * 1080.0f / screen.x, 1920.0f - bottomLeft.y * 1920.0f / screen.y};
+}
+
+void AddDrawingExtras(const GameObject& go, nlohmann::json& entry, Camera* camera) {
+    if (const auto* rect = dynamic_cast<const RectTransform*>(&go.GetTransform()); rect && go.GetComponentInParent<Canvas>()) {
+        entry["screen"] = ReferencePoint(Canvas::InputRect(*rect).Center());
+    } else if (camera) {
+        const Vector3 s = camera->WorldToScreenPoint(go.GetTransform().Position());
+        entry["screen"] = ReferencePoint({s.x, s.y});
+    }
+    if (const auto* text = go.GetComponent<Text>()) entry["text"] = text->GetText();
+    if (const auto* selectable = go.GetComponent<Selectable>()) entry["interactable"] = selectable->Interactable();
+    if (const auto* image = go.GetComponent<Image>(); image && image->ImageType() == ImageType::Filled) {
+        entry["fill"] = image->FillAmount();
+    }
+}
+}  // namespace
+
 nlohmann::json Report::Objects(Engine&) {
     nlohmann::json objects = nlohmann::json::array();
     WriteContext ctx;
+    Camera* camera = Camera::Main();
+    Canvas::ForceUpdateCanvases();
     VisitObjects(false, [&](GameObject& go) {
         nlohmann::json entry;
         entry["path"] = go.HierarchyPath();
@@ -63,6 +93,7 @@ nlohmann::json Report::Objects(Engine&) {
         const Vector3 p = go.GetTransform().Position();
         entry["position"] = {p.x, p.y, p.z};
         entry["fields"] = fields;
+        AddDrawingExtras(go, entry, camera);
         for (auto extras : Extras()) extras(go, entry);
         objects.push_back(std::move(entry));
         return true;

@@ -66,7 +66,6 @@ Scene* SceneManager::LoadScene(int buildIndex, std::string* error) {
     std::string message;
     if (!_builder || !_builder(path, *scene, message)) {
         if (message.empty()) message = "no scene builder";
-        Log::Error("Scene {} not loaded: {}", path, message);
         if (error) *error = message;
         return nullptr;
     }
@@ -106,6 +105,7 @@ void SceneManager::ProcessPending() {
             std::string error;
             p.op->_scene = LoadScene(p.buildIndex, &error);
             p.op->_failed = p.op->_scene == nullptr;
+            if (p.op->_failed) Log::Error("Scene {} not loaded: {}", p.buildIndex, error);
         }
         p.op->_done = true;
     }

@@ -100,8 +100,8 @@ bool WorldPass::OutsideView(const Projected& a, const Projected& b, const Projec
 
 void WorldPass::Stage(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float depth, TriangleInfo info) {
     // Far-reaching triangles (a ground plane under a close camera) are cut to a band around the
-    // viewport, so coordinates stay small enough for SDL's software rasteriser, whose 32-bit
-    // fixed-point edge products overflow past about 16000 pixels.
+    // viewport: SDL's software rasteriser multiplies coordinate differences in 32-bit fixed
+    // point, which overflows once a triangle spans more than about 16000 pixels.
     const float band = kGuardBand;
     const auto outside = [&](const SDL_Vertex& v) {
         return v.position.x < -band || v.position.y < -band || v.position.x > _viewport.x + band ||

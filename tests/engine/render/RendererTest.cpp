@@ -254,6 +254,17 @@ TEST_F(RendererTest, ClipsNestAndPopBack) {
     EXPECT_EQ(ColorDistance(At(160, 120), kBackgroundBytes), 0);
     EXPECT_EQ(ColorDistance(At(5, 305), kBackgroundBytes), 0);
     EXPECT_EQ(ColorDistance(At(5, 505), r), 0);
+
+    // Clips that do not meet leave nothing to draw in.
+    _renderer->PushClip({0, 600, 10, 10});
+    _renderer->PushClip({200, 600, 10, 10});
+    _renderer->DrawRect({0, 600, kWidth, 100}, red);
+    _renderer->PopClip();
+    _renderer->PopClip();
+    Reread();
+    EXPECT_EQ(ColorDistance(At(5, 605), kBackgroundBytes), 0);
+    EXPECT_EQ(ColorDistance(At(205, 605), kBackgroundBytes), 0);
+    EXPECT_EQ(ColorDistance(At(300, 650), kBackgroundBytes), 0);
 }
 
 TEST_F(RendererTest, TexturedBillboardsBlendIntoTheWorld) {
@@ -309,6 +320,8 @@ TEST(RendererCreation, ReportsWhyItCannotStart) {
 }
 
 TEST(RendererCreation, DrawsIntoAWindowAndReadsItBack) {
+    // Headless whatever the environment says, unless it names a driver itself.
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("test", 0, 0, 320, 480, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();

@@ -1,0 +1,157 @@
+#include "engine/app/WindowHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/app/DebugPanel.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/AssetDatabase.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/services/DebugOptions.h"
+#include "engine/services/Haptics.h"
+#include "engine/services/Log.h"
+#include "engine/time/GameClock.h"
+
+namespace engine {
+
+WindowHost::WindowHost() = default;
+
+WindowHost::~WindowHost() {
+    _debug.reset();
+    _renderer.reset();
+    if (_window) SDL_DestroyWindow(_window);
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool WindowHost::Open(Engine& engine, int width, int height, std::string& error) {
+    // Touches come as touches only: the input state mirrors the first one as the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display to open a window on (") + SDL_GetError() +
+                "). Run with --headless, e.g. sandforge --headless --seconds 10 --screenshot shot.png";
+        return false;
+    }
+    _window = SDL_CreateWindow("Sandforge", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) {
+        error = std::string("cannot open the window: ") + SDL_GetError() + ". Run with --headless instead.";
+        return false;
+    }
+    SDL_SetWindowMinimumSize(_window, 270, 480);
+    _renderer = Renderer::CreateForWindow(_window, true, &error);
+    if (!_renderer) return false;
+    _renderer->SetContentRoot(engine.Assets().Root());
+    _debug = std::make_unique<DebugPanel>(_window, _renderer->Native(), engine.Debug());
+    SDL_DisableScreenSaver();
+    if (!engine.Audio().OpenDevice()) Log::Warning("No audio device; the game runs silent");
+    engine.GetHaptics().SetDeviceEnabled(true);
+    Resize(engine);
+    _lastCounter = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void WindowHost::Resize(Engine& engine) {
+    engine.GetInput().SetScreenSize({static_cast<float>(_renderer->Width()), static_cast<float>(_renderer->Height())});
+}
+
+void WindowHost::PumpEvents(Engine& engine, const Callbacks& cb) {
+    Input& input = engine.GetInput();
+    int windowW = 1;
+    int windowH = 1;
+    SDL_GetWindowSize(_window, &windowW, &windowH);
+    // Window points to output pixels (high-DPI screens have more pixels than points).
+    const float sx = static_cast<float>(_renderer->Width()) / static_cast<float>(std::max(1, windowW));
+    const float sy = static_cast<float>(_renderer->Height()) / static_cast<float>(std::max(1, windowH));
+    auto mouse = [&](int x, int y) { return input.FromTopLeft({x * sx, y * sy}); };
+    auto finger = [&](float nx, float ny) {
+        return input.FromTopLeft({nx * static_cast<float>(_renderer->Width()), ny * static_cast<float>(_renderer->Height())});
+    };
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (_debug && _debug->HandleEvent(e)) continue;
+        switch (e.type) {
+            case SDL_QUIT:
+                if (cb.quit) cb.quit(cb.user);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                if (cb.pause) cb.pause(cb.user, true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (cb.pause) cb.pause(cb.user, false);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        input.CancelAll();
+                        if (cb.focus) cb.focus(cb.user, false);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        if (cb.focus) cb.focus(cb.user, true);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        _minimized = true;
+                        if (cb.pause) cb.pause(cb.user, true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        if (_minimized && cb.pause) cb.pause(cb.user, false);
+                        _minimized = false;
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: Resize(engine); break;
+                    default: break;
+                }
+                break;
+            case SDL_MOUSEMOTION: input.InjectMouseMove(mouse(e.motion.x, e.motion.y)); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    input.InjectMouseMove(mouse(e.button.x, e.button.y));
+                    input.InjectMouseButton(true);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    input.InjectMouseMove(mouse(e.button.x, e.button.y));
+                    input.InjectMouseButton(false);
+                }
+                break;
+            case SDL_FINGERDOWN: input.InjectTouchDown(static_cast<int>(e.tfinger.fingerId), finger(e.tfinger.x, e.tfinger.y)); break;
+            case SDL_FINGERMOTION: input.InjectTouchMove(static_cast<int>(e.tfinger.fingerId), finger(e.tfinger.x, e.tfinger.y)); break;
+            case SDL_FINGERUP: input.InjectTouchUp(static_cast<int>(e.tfinger.fingerId), finger(e.tfinger.x, e.tfinger.y)); break;
+            default: break;
+        }
+    }
+}
+
+void WindowHost::Present(Engine& engine) {
+    if (_minimized) return;
+    RenderSystem::Draw(engine, *_renderer);
+    if (_debug) _debug->Draw();
+    _renderer->EndFrame();
+}
+
+float WindowHost::WaitForNextFrame(Engine& engine) {
+    const int fps = engine.Clock().TargetFrameRate();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    if (fps > 0) {
+        const double target = 1.0 / fps;
+        for (;;) {
+            const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _lastCounter) / frequency;
+            if (elapsed >= target) break;
+            const double left = target - elapsed;
+            // Sleep most of it, spin the last millisecond for an even frame pace.
+            if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+        }
+    }
+    const unsigned long long now = SDL_GetPerformanceCounter();
+    const float seconds = static_cast<float>(static_cast<double>(now - _lastCounter) / frequency);
+    _lastCounter = now;
+    return seconds;
+}
+
+}  // namespace engine

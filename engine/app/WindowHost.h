@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+class DebugPanel;
+class Engine;
+class Renderer;
+
+// The desktop or phone window: a resizable portrait SDL window (high-DPI aware) with a
+// renderer (hardware when available, software otherwise), the audio device and haptics, and
+// the platform's events turned into input and application notifications.
+class WindowHost {
+public:
+    struct Callbacks {
+        void (*pause)(void* user, bool paused) = nullptr;
+        void (*focus)(void* user, bool focused) = nullptr;
+        void (*quit)(void* user) = nullptr;
+        void* user = nullptr;
+    };
+
+    WindowHost();
+    ~WindowHost();
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    // Opens the window; false with a message when there is no display.
+    bool Open(Engine& engine, int width, int height, std::string& error);
+    // Feeds this frame's platform events to the engine's input and the callbacks.
+    void PumpEvents(Engine& engine, const Callbacks& callbacks);
+    // Draws the frame and presents it.
+    void Present(Engine& engine);
+    // Sleeps what is left of the frame for the engine's target frame rate; returns the real
+    // length of the frame in seconds.
+    float WaitForNextFrame(Engine& engine);
+
+    [[nodiscard]] Renderer* GetRenderer() const { return _renderer.get(); }
+
+private:
+    void Resize(Engine& engine);
+
+    SDL_Window* _window = nullptr;
+    std::unique_ptr<Renderer> _renderer;
+    std::unique_ptr<DebugPanel> _debug;
+    unsigned long long _lastCounter = 0;
+    bool _minimized = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,170 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextStyle.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+constexpr Color kDefaultBackground{0.93f, 0.80f, 0.58f, 1.0f};
+const Vector3 kSunDirection = glm::normalize(Vector3{-0.45f, -1.0f, 0.35f});
+constexpr float kAmbient = 0.42f;
+
+SDL_FRect ToSdl(const Rectangle& r) { return {r.x, r.y, r.width, r.height}; }
+
+Alignment ToAlignment(TextAnchor a) { return static_cast<Alignment>(static_cast<int>(a)); }
+
+float ScreenScale(const Renderer& renderer) {
+    return std::min(renderer.Width() / 1080.0f, renderer.Height() / 1920.0f);
+}
+
+void DrawImage(Renderer& renderer, const Image& image, const Rectangle& screenRect, float scale) {
+    const Color color = image.DrawColor();
+    if (color.a <= 0.0f) return;
+    // DrawRect works in bottom-up rect space; the fill cut keeps the left part either way.
+    Rectangle r = screenRect;
+    if (image.ImageType() == ImageType::Filled) r.width *= image.FillAmount();
+    if (r.width <= 0.0f || r.height <= 0.0f) return;
+    const Sprite* sprite = image.Sprite();
+    if (!sprite) {
+        renderer.DrawRect(ToSdl(r), color);
+        return;
+    }
+    switch (sprite->Shape()) {
+        case SpriteShape::RoundedPanel: {
+            const float radius = std::min(sprite->CornerRadius() * scale, std::min(r.width, r.height) * 0.5f);
+            const Color rim{color.r * 0.62f, color.g * 0.62f, color.b * 0.62f, color.a};
+            renderer.DrawRoundedPanel(ToSdl(r), radius, color, rim, std::max(1.0f, 3.0f * scale), 10.0f * scale * color.a);
+            return;
+        }
+        case SpriteShape::Circle:
+            renderer.DrawImage(renderer.Textures().Circle(), ToSdl(r), color, 1.0f, true);
+            return;
+        case SpriteShape::None: break;
+    }
+    if (sprite->TexturePath().empty()) {
+        renderer.DrawRect(ToSdl(r), color);
+        return;
+    }
+    const Texture& texture = renderer.Textures().Load(sprite->TexturePath());
+    if (image.ImageType() == ImageType::Sliced && sprite->HasBorder()) {
+        renderer.DrawNineSlice(texture, ToSdl(r), color, scale);
+    } else {
+        renderer.DrawImage(texture, ToSdl(screenRect), color, image.ImageType() == ImageType::Filled ? image.FillAmount() : 1.0f,
+                           image.PreserveAspect());
+    }
+}
+
+void DrawText(Renderer& renderer, const Text& text, const Rectangle& screenRect, float scale) {
+    if (text.GetText().empty()) return;
+    const Color color = text.DrawColor();
+    if (color.a <= 0.0f) return;
+    TextStyle style;
+    style.font = text.Font();
+    if (text.Bold() && style.font == "fonts/DejaVuSans.ttf") style.font = "fonts/DejaVuSans-Bold.ttf";
+    style.size = std::max(1, static_cast<int>(text.FontSize() * scale + 0.5f));
+    style.color = color;
+    style.shadowColor = Color(0.0f, 0.0f, 0.0f, 0.35f * color.a);
+    style.shadowOffset = {0.0f, 2.0f * scale};
+    style.wrap = true;
+    renderer.DrawText(style, text.GetText(), ToSdl(screenRect), ToAlignment(text.Alignment()));
+}
+
+void DrawGraphic(Renderer& renderer, const Graphic& graphic, const Rectangle& rect, float scale) {
+    if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
+        DrawImage(renderer, *image, rect, scale);
+    } else if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
+        DrawText(renderer, *text, rect, scale);
+    }
+}
+
+void DrawWorld(Renderer& renderer, Camera* camera, std::vector<const Graphic*>& worldGraphics) {
+    if (camera) {
+        camera->SetPixelSize(renderer.Width(), renderer.Height());
+        renderer.SetCamera(camera->ViewMatrix(), camera->ProjectionMatrix());
+    }
+    renderer.SetLight(kSunDirection, kAmbient);
+    VisitObjects(false, [&](GameObject& go) {
+        for (const auto& c : go.Components()) {
+            if (!c->Enabled()) continue;
+            if (auto* mesh = dynamic_cast<MeshRenderer*>(c.get())) {
+                renderer.SubmitMesh(Mesh::Primitive(mesh->Primitive()), go.GetTransform().LocalToWorldMatrix(), mesh->GetColor());
+            } else if (auto* particles = dynamic_cast<ParticleSystem*>(c.get())) {
+                const Texture* soft = &renderer.Textures().RadialGradient();
+                for (const auto& p : particles->Particles()) {
+                    renderer.SubmitBillboard(p.position, Vector2(p.size), p.color, soft);
+                }
+            } else if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && !graphic->GetCanvas()) {
+                worldGraphics.push_back(graphic);
+            }
+        }
+        return true;
+    });
+    if (camera) renderer.FlushWorld();
+}
+
+void DrawWorldGraphics(Renderer& renderer, Camera* camera, const std::vector<const Graphic*>& graphics, float scale) {
+    if (!camera) return;
+    for (const Graphic* g : graphics) {
+        const Transform& t = g->GetGameObject().GetTransform();
+        const Vector3 s = camera->WorldToScreenPoint(t.Position());
+        if (s.z < 0.0f) continue;  // behind the camera
+        Vector2 size{200.0f, 80.0f};
+        Vector2 pivot{0.5f, 0.5f};
+        if (const RectTransform* rect = g->GetRectTransform()) {
+            size = rect->SizeDelta();
+            pivot = rect->Pivot();
+        }
+        const float k = scale * t.LossyScale().x;
+        size *= k;
+        if (size.x <= 0.0f || size.y <= 0.0f) continue;
+        // Screen y from the top: the camera projects from the bottom-left.
+        const float top = static_cast<float>(renderer.Height()) - s.y;
+        const Rectangle r{s.x - size.x * pivot.x, top - size.y * (1.0f - pivot.y), size.x, size.y};
+        DrawGraphic(renderer, *g, r, k);
+    }
+}
+
+}  // namespace
+
+void RenderSystem::Draw(Engine&, Renderer& renderer) {
+    Camera* camera = Camera::Main();
+    renderer.BeginFrame(camera ? camera->BackgroundColor() : kDefaultBackground);
+    std::vector<const Graphic*> worldGraphics;
+    DrawWorld(renderer, camera, worldGraphics);
+    const float scale = ScreenScale(renderer);
+    DrawWorldGraphics(renderer, camera, worldGraphics, scale);
+
+    Canvas::ForceUpdateCanvases();
+    std::vector<Graphic*> graphics;
+    for (Canvas* canvas : Canvas::CanvasesInDrawOrder()) {
+        graphics.clear();
+        canvas->GraphicsInDrawOrder(graphics);
+        const float canvasScale = canvas->ScaleFactor();
+        for (Graphic* g : graphics) {
+            if (const RectTransform* rect = g->GetRectTransform()) {
+                DrawGraphic(renderer, *g, Canvas::ScreenRect(*rect), canvasScale);
+            }
+        }
+    }
+}
+
+}  // namespace engine
