@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,6 +50,56 @@ TEST(Launch, FirstLaunchLoadsLevelOneBesideThePersistentSceneAndShowsTheGameCanv
     EXPECT_EQ(report["level"], 1);
     EXPECT_TRUE(LogHas(report, "info", "Player data loaded from file."));
     EXPECT_FALSE(LogHas(report, "info", "Save data saved to file.")) << "nothing is saved in the first five seconds";
+}
+
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel At(SDL_Surface* s, int x, int y) {
+    Uint32 value = 0;
+    const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    std::memcpy(&value, p, s->format->BytesPerPixel);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(value, s->format, &r, &g, &b);
+    return {r, g, b};
+}
+
+TEST(Launch, HalfASecondInTheLoadingBarIsFillingWithItsPercentage) {
+    TempDir dir;
+    const auto shot = dir.path / "shot.png";
+    const auto reportPath = dir.path / "report.json";
+    const auto result = RunSandforge({"--headless", "--save-dir", (dir.path / "save").string(), "--seconds", "0.5",
+                                      "--screenshot", shot.string(), "--report", reportPath.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const json report = ReadJson(reportPath);
+    EXPECT_EQ(report["canvas"], "LoadingScreen");
+    EXPECT_EQ(report["activeScene"], "Level1") << "the level is in; the bar is still filling";
+    double value = -1.0;
+    std::string label;
+    for (const auto& object : report["objects"]) {
+        if (object["path"] == "Canvases/LoadingCanvas/LoadingBar") value = object["fields"]["Slider"]["_value"].get<double>();
+        if (object["path"] == "Canvases/LoadingCanvas/Percentage") label = object["text"].get<std::string>();
+    }
+    EXPECT_GT(value, 0.0);
+    EXPECT_LT(value, 100.0);
+    EXPECT_EQ(label, std::to_string(static_cast<int>(std::ceil(value))) + "%");
+
+    // The bar, 780 x 72 reference pixels centred 40 px below the middle: filled at its left
+    // end in the bar's amber, still dark at its right end.
+    SDL_Surface* image = IMG_Load(shot.string().c_str());
+    ASSERT_NE(image, nullptr) << IMG_GetError();
+    ASSERT_EQ(image->w, 1080);
+    ASSERT_EQ(image->h, 1920);
+    const Pixel filled = At(image, 200, 1000);
+    EXPECT_GT(filled.r, 200);
+    EXPECT_GT(filled.g, 130);
+    EXPECT_LT(filled.b, 110);
+    const Pixel empty = At(image, 910, 1000);
+    EXPECT_LT(empty.r, 60);
+    const Pixel background = At(image, 540, 1700);
+    EXPECT_LT(background.r, 90);
+    SDL_FreeSurface(image);
 }
 
 TEST(Launch, QuitAfterFiveSecondsSavesAndTheNextLaunchPlaysTheStoredLevel) {

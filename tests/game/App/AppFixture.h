@@ -35,7 +35,8 @@ struct PersistentSceneOptions {
     std::string firstScreen = "SplashScreen";
     // The loading canvas's component type.
     std::string loadingCanvasType = "CanvasController";
-    std::string loadingCanvasFields;  // extra fields of that component, JSON members
+    std::string loadingCanvasFields;    // extra fields of that component, JSON members
+    std::string loadingCanvasChildren;  // children of the loading canvas, JSON array items
     int defaultSpice = 200;
     int defaultMetal = 0;
     std::string gameManagerFields;  // extra fields of the GameManager, JSON members
@@ -85,9 +86,10 @@ protected:
         const std::string canvases = fmt::format(R"({{"name": "Canvases", "components": [{{"type": "CanvasManager"}}], "children": [
             {{"name": "GameCanvas", "components": [{{"type": "CanvasController", "fields": {{"CanvasType": "GameUI"}}}}]}},
             {{"name": "SettingsCanvas", "components": [{{"type": "CanvasController", "fields": {{"CanvasType": "SettingsMenu"}}}}]}},
-            {{"name": "LoadingCanvas", "components": [{{"type": "{}", "fields": {{"CanvasType": "LoadingScreen"{}}}}}]}},
+            {{"name": "LoadingCanvas", "components": [{{"type": "{}", "fields": {{"CanvasType": "LoadingScreen"{}}}}}],
+              "children": [{}]}},
             {{"name": "SplashCanvas", "components": [{{"type": "CanvasController", "fields": {{"CanvasType": "SplashScreen"}}}}]}}]}})",
-                                                 o.loadingCanvasType, loadingFields);
+                                                 o.loadingCanvasType, loadingFields, o.loadingCanvasChildren);
         const std::string quitHook =
             R"({"name": "QuitHook", "components": [{"type": "Velt.App.Managers.App.ApplicationQuitOrPause"}]})";
         const std::string modules = o.uiManagerFirst ? uiManager + ", " + gameManager + ", " + levelSceneManager
