@@ -3,10 +3,13 @@
 #include "App/AppModules/GameManager.h"
 #include "Game/CameraPositionFocus.h"
 #include "Game/Managers/EventManager.h"
+#include "Game/UI/PurchasePanelUI.h"
+#include "Game/UI/UpgradePanelUI.h"
 #include "Locator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/Sprite.h"
 
 using ::Game::Managers::EventManager;
 using Velt::App::Managers::GameManager;
@@ -22,10 +25,17 @@ std::string_view TypeNameOf(const engine::Component& component) {
 void Building::Reflect(engine::TypeBuilder<Building>& type) {
     type.Field("_saveIndex", &Building::_saveIndex)
         .Field("_purchasePrice", &Building::_purchasePrice)
-        .Field("_constructionTime", &Building::_constructionTime);
+        .Field("_constructionTime", &Building::_constructionTime)
+        .Field("buildingsprites", &Building::buildingsprites);
 }
 
 ::CameraPositionFocus* Building::CameraPositionFocus() const { return cameraFocusPosition.Get(); }
+
+Game::UI::Popup* Building::CurrentPopup() const { return currentPopup.Get(); }
+
+engine::Sprite* Building::BuildingSprite(int index) const {
+    return index >= 0 && index < static_cast<int>(buildingsprites.size()) ? buildingsprites[static_cast<std::size_t>(index)].Get() : nullptr;
+}
 
 void Building::Awake() { cameraFocusPosition = GetGameObject().GetComponentInChildren<::CameraPositionFocus>(true); }
 
@@ -70,7 +80,7 @@ void Building::InstantiatePopup(const engine::GameObject* popupTemplate, std::st
     for (const auto& component : copy->Components()) {
         const engine::TypeInfo* info = engine::TypeRegistry::Instance().Find(std::type_index(typeid(*component)));
         if (info != nullptr && info->IsA(*wanted)) {
-            currentPopup = component.get();
+            currentPopup = dynamic_cast<Game::UI::Popup*>(component.get());
             return;
         }
     }
@@ -80,7 +90,14 @@ void Building::HandleSpiceUpdated(int /*spice*/) { RefreshUI(); }
 
 void Building::HandleMetalUpdated(int /*metal*/) { RefreshUI(); }
 
-void Building::RefreshUI() {}
+void Building::RefreshUI() {
+    if (!currentPopup) return;
+    if (auto* upgradePanel = dynamic_cast<Game::UI::UpgradePanelUI*>(currentPopup.Get())) {
+        upgradePanel->RefreshValues();
+    } else if (auto* purchasePanel = dynamic_cast<Game::UI::PurchasePanelUI*>(currentPopup.Get())) {
+        purchasePanel->RefreshElements(_purchasePrice);
+    }
+}
 
 // No level has an onboarding manager yet, so no tutorial runs.
 bool Building::IsTutorialRunning() { return false; }

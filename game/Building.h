@@ -2,12 +2,19 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeBuilder.h"
 
 class CameraPositionFocus;
+namespace engine {
+class Sprite;
+}
+namespace Game::UI {
+class Popup;
+}
 
 // The base of every building on the map (harvesters, refineries, tents, the main base, the
 // armory). It owns what they share: the save index and level, the level's restore from the
@@ -37,7 +44,9 @@ public:
     [[nodiscard]] int PurchasePrice() const { return _purchasePrice; }
     [[nodiscard]] float ConstructionTime() const { return _constructionTime; }
     // The building's popup, or null.
-    [[nodiscard]] engine::Component* CurrentPopup() const { return currentPopup.Get(); }
+    [[nodiscard]] Game::UI::Popup* CurrentPopup() const;
+    // Picture `index` of the building (by level), or null.
+    [[nodiscard]] engine::Sprite* BuildingSprite(int index) const;
 
     // Restores the level from the save record (only when launched through the persistent
     // scene and the record has building levels) or sets StartLevel, through SetLevel(…, true).
@@ -71,7 +80,8 @@ protected:
     int _saveIndex = 0;
     int _purchasePrice = 0;
     float _constructionTime = 0.0f;
-    engine::Ref<engine::Component> currentPopup;
+    std::vector<engine::Ref<engine::Sprite>> buildingsprites;
+    engine::Ref<Game::UI::Popup> currentPopup;
     engine::Ref<::CameraPositionFocus> cameraFocusPosition;
 
 private:

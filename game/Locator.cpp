@@ -4,6 +4,7 @@
 #include "Game/ObjectPooling/ComponentPool.h"
 #include "Game/ObjectPooling/SceneObjectPool.h"
 #include "Game/Scriptables/StatsCache.h"
+#include "engine/ui/Sprite.h"
 
 void Locator::Reflect(engine::TypeBuilder<Locator>& type) {
     type.Field("CameraTransform", &Locator::CameraTransform)
@@ -13,7 +14,16 @@ void Locator::Reflect(engine::TypeBuilder<Locator>& type) {
         .Field("NukeSandwormPanel", &Locator::NukeSandwormPanel)
         .Field("SceneObjectPool", &Locator::SceneObjectPool)
         .Field("ComponentPool", &Locator::ComponentPool)
-        .Field("WorkerManager", &Locator::WorkerManager);
+        .Field("WorkerManager", &Locator::WorkerManager)
+        .Field("SpiceImage", &Locator::SpiceImage)
+        .Field("MetalImage", &Locator::MetalImage)
+        .Field("_purchasePanelUI", &Locator::_purchasePanelUI)
+        .Field("tentPurchasePanelUI", &Locator::tentPurchasePanelUI)
+        .Field("harvesterMainUpgradePopup", &Locator::harvesterMainUpgradePopup)
+        .Field("tentUpgradePanelUI", &Locator::tentUpgradePanelUI)
+        .Field("HarvesterUpgradePanelUI", &Locator::HarvesterUpgradePanelUI)
+        .Field("RefineryUpgradePanelUI", &Locator::RefineryUpgradePanelUI)
+        .Field("ArmoryPurchasePanelUI", &Locator::ArmoryPurchasePanelUI);
 }
 
 DefaultNamespace::Game::Scriptables::StatsCache* Locator::StatsCache() const { return _statsCache.Get(); }

@@ -15,6 +15,9 @@ class SceneObjectPool;
 class ComponentPool;
 }
 class WorkerManager;
+namespace engine {
+class Sprite;
+}
 
 // The level scene's registry of shared references. Each level scene holds one; code reaches it
 // through Locator::Instance(), which finds the newly loaded level's locator after a level
@@ -40,6 +43,18 @@ public:
     engine::Ref<Velt::Game::ComponentPool> ComponentPool;
     // The level's worker registry.
     engine::Ref<::WorkerManager> WorkerManager;
+    // Output icons of spice harvesters and refineries.
+    engine::Ref<engine::Sprite> SpiceImage;
+    engine::Ref<engine::Sprite> MetalImage;
+
+    // Popup templates, copied by the buildings and panels under FloatingUIParent.
+    engine::Ref<engine::GameObject> _purchasePanelUI;
+    engine::Ref<engine::GameObject> tentPurchasePanelUI;
+    engine::Ref<engine::GameObject> harvesterMainUpgradePopup;
+    engine::Ref<engine::GameObject> tentUpgradePanelUI;
+    engine::Ref<engine::GameObject> HarvesterUpgradePanelUI;
+    engine::Ref<engine::GameObject> RefineryUpgradePanelUI;
+    engine::Ref<engine::GameObject> ArmoryPurchasePanelUI;
 
 private:
     engine::Ref<DefaultNamespace::Game::Scriptables::StatsCache> _statsCache;

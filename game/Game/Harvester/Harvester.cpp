@@ -14,12 +14,16 @@
 #include "Game/Scriptables/FloatVariable.h"
 #include "Game/Scriptables/Stat.h"
 #include "Game/Scriptables/StatsCache.h"
+#include "Game/UI/AssignPanel.h"
+#include "Game/UI/HarvesterUpgradePanelUI.h"
+#include "Game/UI/PurchasePanelUI.h"
 #include "Game/Worker/Worker.h"
 #include "Locator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/time/TransformTweens.h"
+#include "engine/ui/Sprite.h"
 
 using DefaultNamespace::Game::Scriptables::BuildingConfig;
 using DefaultNamespace::Game::Scriptables::FloatVariable;
@@ -29,6 +33,8 @@ using Velt::App::Managers::GameManager;
 using Velt::App::Managers::HapticManager;
 
 namespace {
+constexpr std::string_view kPurchasePanelType = "Game.UI.PurchasePanelUI";
+constexpr std::string_view kUpgradePanelType = "Game.UI.HarvesterUpgradePanelUI";
 constexpr int kBuildingEffectPoolId = 0;
 constexpr int kConstructionDustPoolId = 1;
 constexpr float kScaleUpSeconds = 0.5f;
@@ -104,7 +110,12 @@ void Harvester::Awake() {
     for (Helicopter* helicopter : GetGameObject().GetComponentsInChildren<Helicopter>(true)) _helicopterList.emplace_back(helicopter);
 }
 
+engine::Sprite* Harvester::OutputImage() const { return _outputImage.Get(); }
+
 void Harvester::Start() {
+    if (const Locator* locator = Locator::Instance()) {
+        _outputImage = _typeOfHarvest == ::TypeOfHarvest::Refinery ? locator->MetalImage : locator->SpiceImage;
+    }
     LoadFromSave();
     if (_durationStat) _durationStat->SetValue(ValueInForce(_durationStatScriptable.Get()));
     UpdateOutputValue();
@@ -133,16 +144,35 @@ void Harvester::SetLevel(int newLevel, bool fromSave) {
         if (_unlockVisual) _unlockVisual->SetActive(false);
         StartRoutine(BuildingConstruction(_constructionTime, fromSave));
     }
-    CreateUI(Level > 0 ? "HarvesterUpgradePanelUI" : "PurchasePanelUI");
+    CreateUI(Level > 0 ? kUpgradePanelType : kPurchasePanelType);
     EventManager::InvokeOnHarvesterLevelChanged(this);
 }
 
 void Harvester::CreateUI(std::string_view type) {
     Building::CreateUI(type);
+    const Locator* locator = Locator::Instance();
+    const engine::GameObject* popupTemplate = nullptr;
+    if (locator != nullptr) {
+        if (type == kPurchasePanelType) {
+            popupTemplate = locator->_purchasePanelUI.Get();
+        } else {
+            popupTemplate = (_typeOfHarvest == ::TypeOfHarvest::Refinery ? locator->RefineryUpgradePanelUI : locator->HarvesterUpgradePanelUI).Get();
+        }
+    }
+    InstantiatePopup(popupTemplate, type);
     InitializeUI();
 }
 
-void Harvester::InitializeUI() {}
+void Harvester::InitializeUI() {
+    engine::Ref<Harvester> self = this;
+    if (auto* purchase = dynamic_cast<Game::UI::PurchasePanelUI*>(currentPopup.Get())) {
+        purchase->Initialize(_name, _purchasePrice, _constructionTime, [self] { if (self) self->UIPurchaseButtonCallBack(); },
+                             BuildingSprite(Level));
+    } else if (auto* panel = dynamic_cast<Game::UI::HarvesterUpgradePanelUI*>(currentPopup.Get())) {
+        panel->Initialize(_name, _maxWorkerAmount, this, _durationStat.Get(), _outputStat.Get(), _durationStatScriptable.Get(),
+                          _outputStatScriptable.Get());
+    }
+}
 
 void Harvester::OpenToBuild() {
     if (_unlockVisual) _unlockVisual->SetActive(true);
@@ -155,6 +185,7 @@ void Harvester::CloseBuilding() {
 void Harvester::TapCallBack() {
     EventManager::InvokeOnOnboardingHandDisposeRequest();
     EventManager::InvokeOnCameraFocus(cameraFocusPosition ? &cameraFocusPosition->GetTransform() : nullptr);
+    if (currentPopup) currentPopup->Toggle(true, false, nullptr);
 }
 
 float Harvester::OutputPerWorker() const { return ValueInForce(_outputStatScriptable.Get()); }
@@ -169,6 +200,9 @@ void Harvester::RequestWorker() {
     if (locator != nullptr && locator->WorkerManager) locator->WorkerManager->AssignWorkerToRequestedArea(this);
     UpdateOutputValue();
     RefreshUI();
+    if (auto* panel = dynamic_cast<Game::UI::HarvesterUpgradePanelUI*>(currentPopup.Get())) {
+        if (panel->AssignPanel() != nullptr) panel->AssignPanel()->CheckFromSave();
+    }
 }
 
 void Harvester::DeRequestWorker() {

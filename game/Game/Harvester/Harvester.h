@@ -15,6 +15,9 @@ class Stat;
 class Worker;
 class WorkerStandPoint;
 class Helicopter;
+namespace engine {
+class Sprite;
+}
 
 // The building that turns assigned workers into income: a spice harvester (Spice) or a
 // refinery (Metal). Bought for Spice, then levelled up for Spice and Metal. It owns two
@@ -44,6 +47,8 @@ public:
     // The assigned workers, longest assigned first.
     [[nodiscard]] std::vector<Worker*> ListOfWorkers() const;
     [[nodiscard]] int HelicopterCounter() const { return _helicopterCounter; }
+    // The produced resource's icon (the locator's SpiceImage or MetalImage), set on the first frame.
+    [[nodiscard]] engine::Sprite* OutputImage() const;
 
     // True once the construction has finished.
     bool IsActivated = false;
@@ -107,5 +112,6 @@ private:
     ::TypeOfHarvest _typeOfHarvest = ::TypeOfHarvest::Spice;
     engine::Ref<DefaultNamespace::Game::Scriptables::BuildingConfig> _buildingConfig;
     std::vector<engine::Ref<Helicopter>> _helicopterList;
+    engine::Ref<engine::Sprite> _outputImage;
     int _helicopterCounter = 0;
 };

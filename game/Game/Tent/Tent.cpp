@@ -12,6 +12,7 @@
 #include "Game/Scriptables/Stat.h"
 #include "Game/Scriptables/StatsCache.h"
 #include "Game/Tent/WorkerSpawnPoint.h"
+#include "Game/UI/PurchasePanelUI.h"
 #include "Game/Worker/Worker.h"
 #include "Locator.h"
 #include "engine/Engine.h"
@@ -31,6 +32,9 @@ using Velt::App::Managers::GameManager;
 using Velt::App::Managers::HapticManager;
 
 namespace {
+constexpr std::string_view kPurchasePanelType = "Game.UI.PurchasePanelUI";
+// The tent's own upgrade panel type; a level without one gives a bought tent no popup.
+constexpr std::string_view kUpgradePanelType = "Game.UI.TentUpgradePanelUI";
 constexpr int kBuildingEffectPoolId = 0;
 constexpr int kConstructionDustPoolId = 1;
 constexpr int kWorkerPoolId = 0;
@@ -104,18 +108,28 @@ void Tent::SetLevel(int newLevel, bool fromSave) {
     if (newLevel >= 1) {
         if (_unlockVisual) _unlockVisual->SetActive(false);
         StartRoutine(BuildingConstruction(_constructionTime, fromSave));
-        CreateUI("TentUpgradePanelUI");
+        CreateUI(kUpgradePanelType);
     } else {
-        CreateUI("PurchasePanelUI");
+        CreateUI(kPurchasePanelType);
     }
 }
 
 void Tent::CreateUI(std::string_view type) {
     Building::CreateUI(type);
+    const Locator* locator = Locator::Instance();
+    const engine::GameObject* popupTemplate = nullptr;
+    if (locator != nullptr) popupTemplate = (type == kPurchasePanelType ? locator->tentPurchasePanelUI : locator->tentUpgradePanelUI).Get();
+    InstantiatePopup(popupTemplate, type);
     InitializeUI();
 }
 
-void Tent::InitializeUI() {}
+void Tent::InitializeUI() {
+    engine::Ref<Tent> self = this;
+    if (auto* purchase = dynamic_cast<Game::UI::PurchasePanelUI*>(currentPopup.Get())) {
+        purchase->Initialize(_name, _purchasePrice, _constructionTime, [self] { if (self) self->UIPurchaseButtonCallBack(); },
+                             BuildingSprite(Level));
+    }
+}
 
 void Tent::OpenToBuild() {
     if (_unlockVisual) _unlockVisual->SetActive(true);
@@ -140,6 +154,7 @@ void Tent::ShowModel(int index, bool shown) {
 void Tent::TapCallBack() {
     EventManager::InvokeOnOnboardingHandDisposeRequest();
     EventManager::InvokeOnCameraFocus(cameraFocusPosition ? &cameraFocusPosition->GetTransform() : nullptr);
+    if (currentPopup) currentPopup->Toggle(true, false, nullptr);
 }
 
 void Tent::WorkerMovementSpeedUpgrade() {

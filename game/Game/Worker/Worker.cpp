@@ -15,11 +15,7 @@
 #include "engine/fx/Animator.h"
 #include "engine/nav/PathAgent.h"
 #include "engine/time/TransformTweens.h"
-
-#if __has_include("Game/UI/IncomeTextController.h")
 #include "Game/UI/IncomeTextController.h"
-#define SANDFORGE_HAS_INCOME_TEXT 1
-#endif
 
 using DefaultNamespace::Game::Scriptables::FloatVariable;
 
@@ -141,11 +137,7 @@ engine::Routine Worker::StartHarvestingSpice(Harvester* harvester) {
     engine::Component* spawned = locator->ComponentPool->SpawnFromPool(
         kIncomeTextPoolId, GetTransform().Position() + engine::Vector3(0.0f, kIncomeTextHeight, 0.0f),
         engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
-#ifdef SANDFORGE_HAS_INCOME_TEXT
     if (auto* text = dynamic_cast<IncomeTextController*>(spawned)) text->Set(amount);
-#else
-    (void)spawned;
-#endif
 }
 
 engine::Routine Worker::MoveToTent() {

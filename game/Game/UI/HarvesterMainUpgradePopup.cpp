@@ -1,0 +1,130 @@
+#include "Game/UI/HarvesterMainUpgradePopup.h"
+
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "Game/Harvester/Harvester.h"
+#include "Game/Scriptables/BuildingConfig.h"
+#include "Game/Scriptables/StatsCache.h"
+#include "Game/Tent/Tent.h"
+#include "Locator.h"
+#include "Utilities/Extensions.h"
+#include "engine/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/time/TransformTweens.h"
+#include "engine/time/TweenSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+using DefaultNamespace::Game::Scriptables::BuildingMainUpgradePriceConfig;
+
+namespace Game::UI {
+
+namespace {
+constexpr float kToggleSeconds = 0.15f;
+
+// The level-up price of a harvester or tent at its current level; none for other buildings.
+std::optional<BuildingMainUpgradePriceConfig> PriceOf(Building* building) {
+    const DefaultNamespace::Game::Scriptables::BuildingConfig* config = nullptr;
+    if (auto* harvester = dynamic_cast<Harvester*>(building)) config = harvester->BuildingConfig();
+    if (auto* tent = dynamic_cast<Tent*>(building)) config = tent->BuildingConfig();
+    if (config == nullptr) return std::nullopt;
+    const int index = building->Level - 1;
+    const auto& pricing = config->MainUpgradePricing();
+    if (index < 0 || index >= static_cast<int>(pricing.size())) return std::nullopt;
+    return pricing[static_cast<std::size_t>(index)];
+}
+}  // namespace
+
+void HarvesterMainUpgradePopup::Reflect(engine::TypeBuilder<HarvesterMainUpgradePopup>& type) {
+    type.Field("_currentLevelImage", &HarvesterMainUpgradePopup::_currentLevelImage)
+        .Field("_nextImage", &HarvesterMainUpgradePopup::_nextImage)
+        .Field("_currentLevelText", &HarvesterMainUpgradePopup::_currentLevelText)
+        .Field("_nextLevelText", &HarvesterMainUpgradePopup::_nextLevelText)
+        .Field("_upgradeButton", &HarvesterMainUpgradePopup::_upgradeButton)
+        .Field("_costSpiceText", &HarvesterMainUpgradePopup::_costSpiceText)
+        .Field("_costMetalText", &HarvesterMainUpgradePopup::_costMetalText)
+        .Field("_spicePriceGroup", &HarvesterMainUpgradePopup::_spicePriceGroup)
+        .Field("_metalPriceGroup", &HarvesterMainUpgradePopup::_metalPriceGroup)
+        .Field("_content", &HarvesterMainUpgradePopup::_content)
+        .Field("_background", &HarvesterMainUpgradePopup::_background)
+        .Method("BackgroundButtonCallback", &HarvesterMainUpgradePopup::BackgroundButtonCallback);
+}
+
+void HarvesterMainUpgradePopup::Awake() {
+    if (!_background) return;
+    if (auto* button = _background->GetComponent<engine::Button>()) {
+        engine::Ref<HarvesterMainUpgradePopup> self = this;
+        button->OnClick().AddListener([self] {
+            if (self) self->BackgroundButtonCallback();
+        });
+    }
+}
+
+void HarvesterMainUpgradePopup::Initialize(Building* building, std::function<void()> buttonCallback,
+                                           engine::Sprite* previousImage, engine::Sprite* nextImage, int previousLevel,
+                                           int nextLevel) {
+    if (_upgradeButton) {
+        _upgradeButton->OnClick().RemoveAllListeners();
+        _upgradeButton->OnClick().AddListener([buttonCallback] {
+            if (buttonCallback) buttonCallback();
+        });
+    }
+    if (_currentLevelImage) _currentLevelImage->SetSprite(previousImage);
+    if (_nextImage) _nextImage->SetSprite(nextImage);
+    if (_currentLevelText) _currentLevelText->SetText(fmt::format("LV.{}", previousLevel));
+    if (_nextLevelText) _nextLevelText->SetText(fmt::format("LV.{}", nextLevel));
+    TogglePriceGroup(building);
+    UpgradeButtonState(building);
+}
+
+void HarvesterMainUpgradePopup::RefreshValues(Building* building) { UpgradeButtonState(building); }
+
+void HarvesterMainUpgradePopup::TogglePriceGroup(Building* building) {
+    const auto price = PriceOf(building);
+    if (!price) return;
+    if (_spicePriceGroup) _spicePriceGroup->SetActive(true);
+    if (_metalPriceGroup) _metalPriceGroup->SetActive(price->Metal != 0);
+    if (_costSpiceText) _costSpiceText->SetText(Velt::Game::Extensions::KiloFormat(price->Spice));
+    if (price->Metal != 0 && _costMetalText) _costMetalText->SetText(Velt::Game::Extensions::KiloFormat(price->Metal));
+}
+
+void HarvesterMainUpgradePopup::UpgradeButtonState(Building* building) {
+    const auto price = PriceOf(building);
+    if (!price || !_upgradeButton) return;
+    const Locator* locator = Locator::Instance();
+    const auto* balances = locator != nullptr ? locator->StatsCache() : nullptr;
+    if (balances == nullptr) return;
+    const bool spiceOk = balances->Spice >= price->Spice;
+    _upgradeButton->SetInteractable(price->Metal == 0 ? spiceOk : spiceOk && balances->Metal >= price->Metal);
+}
+
+void HarvesterMainUpgradePopup::Toggle(bool on, bool instant, std::function<void()> onComplete) {
+    if (on == _isOn) return;
+    _isOn = on;
+    if (_content) engine::Engine::Current().Tweens().CompleteTarget(_content.Get());
+    if (_background) _background->GetGameObject().SetActive(on);
+    if (!_content) {
+        if (onComplete) onComplete();
+        return;
+    }
+    const engine::Vector3 scale(on ? 1.0f : 0.0f);
+    if (instant) {
+        _content->SetLocalScale(scale);
+        if (onComplete) onComplete();
+        return;
+    }
+    engine::Tween tween = engine::TweenLocalScale(*_content, scale, kToggleSeconds)
+                              .SetUnscaled()
+                              .SetEase(on ? engine::Ease::OutBack : engine::Ease::InBack);
+    if (onComplete) tween.OnComplete(std::move(onComplete));
+}
+
+void HarvesterMainUpgradePopup::BackgroundButtonCallback() { Toggle(false, false, nullptr); }
+
+SF_REGISTER_COMPONENT(HarvesterMainUpgradePopup, "Game.UI.HarvesterMainUpgradePopup", engine::Component);
+
+}  // namespace Game::UI

@@ -1,0 +1,109 @@
+#include "Game/UI/UpgradeLine.h"
+
+#include <fmt/format.h>
+
+#include "Building.h"
+#include "Game/Scriptables/Stat.h"
+#include "Game/Scriptables/StatsCache.h"
+#include "Locator.h"
+#include "Utilities/Extensions.h"
+#include "Utilities/NumberFormat.h"
+#include "engine/Engine.h"
+#include "engine/time/TweenSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
+
+using DefaultNamespace::Game::Scriptables::Stat;
+
+namespace Game::UI {
+
+namespace {
+constexpr float kBarSeconds = 0.3f;
+
+float RowValue(const Stat& stat, int row) {
+    const auto& rows = stat.StatConfigData();
+    return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)].Stat : 0.0f;
+}
+
+int RowPrice(const Stat& stat, int row) {
+    const auto& rows = stat.StatConfigData();
+    return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)].UpgradePrice : 0;
+}
+
+// The change between rows `from` and `to`: "-" and from minus to for a decrease row, else "+"
+// and to minus from, one decimal.
+std::string Difference(const Stat& stat, int from, int to, bool isPlus) {
+    const float a = RowValue(stat, from);
+    const float b = RowValue(stat, to);
+    return isPlus ? "-" + Velt::Game::NumberFormat::Fixed(a - b, 1) : "+" + Velt::Game::NumberFormat::Fixed(b - a, 1);
+}
+
+void TweenBar(engine::Image& bar, float fill) {
+    engine::Engine::Current().Tweens().KillTarget(&bar);
+    engine::TweenFillAmount(bar, fill, kBarSeconds);
+}
+}  // namespace
+
+void UpgradeLine::Reflect(engine::TypeBuilder<UpgradeLine>& type) {
+    type.Field("_upgradeButton", &UpgradeLine::_upgradeButton)
+        .Field("_upgradeCostText", &UpgradeLine::_upgradeCostText)
+        .Field("_upgradeLevelText", &UpgradeLine::_upgradeLevelText)
+        .Field("_outputResultText", &UpgradeLine::_outputResultText)
+        .Field("_progressBar", &UpgradeLine::_progressBar)
+        .Field("_outputImage", &UpgradeLine::_outputImage);
+}
+
+void UpgradeLine::Initialize(Building* building, std::function<void()> buttonCallback, Stat* stat, bool isPlus,
+                             engine::Sprite* outputSprite) {
+    _building = building;
+    if (_progressBar) _progressBar->SetFillAmount(0.0f);
+    if (outputSprite != nullptr && _outputImage) _outputImage->SetSprite(outputSprite);
+    if (_upgradeButton) {
+        _upgradeButton->OnClick().AddListener([buttonCallback] {
+            if (buttonCallback) buttonCallback();
+        });
+    }
+    if (stat != nullptr && _outputResultText) _outputResultText->SetText(Difference(*stat, stat->Level() - 1, stat->Level(), isPlus));
+    _stat = stat;
+}
+
+void UpgradeLine::RefreshMethod(const std::vector<unsigned>& maxLevels, bool isPlus) {
+    if (!_stat || !_building || maxLevels.empty()) return;
+    const int level = _stat->Level();
+    const int buildingLevel = _building->Level;
+    if (level > static_cast<int>(maxLevels.back())) return;
+    std::size_t bracket = 0;
+    while (bracket < maxLevels.size() && static_cast<int>(maxLevels[bracket]) < level) ++bracket;
+    if (level == static_cast<int>(maxLevels[bracket]) && static_cast<int>(bracket) != buildingLevel - 1 &&
+        bracket + 1 < maxLevels.size()) {
+        ++bracket;
+    }
+    const int cap = static_cast<int>(maxLevels[bracket]);
+    const int previousCap = bracket == 0 ? 0 : static_cast<int>(maxLevels[bracket - 1]);
+    const bool capped = static_cast<int>(bracket) == buildingLevel - 1 && level == cap;
+    const int price = RowPrice(*_stat, level);
+
+    const Locator* locator = Locator::Instance();
+    const auto* balances = locator != nullptr ? locator->StatsCache() : nullptr;
+    if (_upgradeButton) _upgradeButton->SetInteractable(balances != nullptr && balances->Spice >= price && !capped);
+    if (_upgradeLevelText) _upgradeLevelText->SetText(fmt::format("Lv.{}", level));
+    if (RowValue(*_stat, level) != DefaultNamespace::Game::Scriptables::kStatTableEnd) {
+        if (_upgradeCostText) _upgradeCostText->SetText(Velt::Game::Extensions::KiloFormat(price));
+        if (_outputResultText) _outputResultText->SetText(Difference(*_stat, level - 1, level, isPlus));
+    } else {
+        if (_upgradeCostText) _upgradeCostText->SetText("MAX");
+        if (_outputResultText) _outputResultText->SetText(Difference(*_stat, level - 2, level - 1, isPlus));
+    }
+    UpdateProgressBar(level, cap, previousCap);
+}
+
+void UpgradeLine::UpdateProgressBar(int currentLevel, int maxLevel, int previousMaxLevel) {
+    if (!_progressBar || maxLevel == previousMaxLevel) return;
+    TweenBar(*_progressBar, static_cast<float>(currentLevel - previousMaxLevel) / static_cast<float>(maxLevel - previousMaxLevel));
+}
+
+SF_REGISTER_COMPONENT(UpgradeLine, "Game.UI.UpgradeLine", engine::Component);
+
+}  // namespace Game::UI
