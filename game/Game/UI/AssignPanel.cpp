@@ -24,7 +24,10 @@ void AssignPanel::Initialize(int amount, engine::Transform* parent, Harvester* h
         engine::GameObject* copy = engine::Instantiate(*_workerImage, parent, false);
         if (copy == nullptr) continue;
         copy->SetActive(true);
-        _workerImages.emplace_back(copy->GetComponent<WorkerImage>());
+        // A new slot is empty whatever the icon template shows.
+        WorkerImage* image = copy->GetComponent<WorkerImage>();
+        if (image != nullptr) image->FilledWorkerImageState(false);
+        _workerImages.emplace_back(image);
         ++Counter;
     }
 }

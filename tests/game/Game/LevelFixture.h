@@ -113,6 +113,7 @@ protected:
                 "_states": [{"name": "Idle"}, {"name": "Walk"}, {"name": "Spice"}, {"name": "Refinery"}],
                 "_transitions": [{"trigger": "Idle", "state": "Idle"}, {"trigger": "Walk", "state": "Walk"},
                                  {"trigger": "Spice", "state": "Spice"}, {"trigger": "Refinery", "state": "Refinery"}]}}]}]}})");
+        WritePanels();
         this->WriteContent("templates/Effect.json", R"({"object": {"name": "Effect", "components": [{"type": "ParticleSystem"}]}})");
 
         std::string standPoints;
@@ -126,7 +127,15 @@ protected:
         }
         return fmt::format(R"({{"objects": [
             {{"name": "Locator", "components": [{{"type": "Locator", "fields": {{"_statsCache": {{"asset": "assets/Live.json"}},
-                "ComponentPool": {{"ref": "pools"}}, "SceneObjectPool": {{"ref": "pools"}}, "WorkerManager": {{"ref": "workers"}}}}}}]}},
+                "ComponentPool": {{"ref": "pools"}}, "SceneObjectPool": {{"ref": "pools"}}, "WorkerManager": {{"ref": "workers"}},
+                "FloatingUIParent": {{"ref": "popups"}},
+                "_purchasePanelUI": {{"template": "templates/PurchasePanel.json"}},
+                "tentPurchasePanelUI": {{"template": "templates/PurchasePanel.json"}},
+                "HarvesterUpgradePanelUI": {{"template": "templates/HarvesterPanel.json"}},
+                "RefineryUpgradePanelUI": {{"template": "templates/HarvesterPanel.json"}},
+                "harvesterMainUpgradePopup": {{"template": "templates/LevelUpPopup.json"}},
+                "ArmoryPurchasePanelUI": {{"template": "templates/ArmoryPanel.json"}}}}}}]}},
+            {{"name": "Popups", "id": "popups", "rect": {{}}}},
             {{"name": "Ground", "components": [{{"type": "NavGround", "fields": {{"_size": [60, 60]}}}}]}},
             {{"name": "Pools", "id": "pools", "components": [
                 {{"type": "Velt.Game.ComponentPool", "fields": {{"pools": [
@@ -162,6 +171,89 @@ protected:
                 {{"name": "Focus", "components": [{{"type": "CameraPositionFocus"}}]}}{}{}]}}]}})",
                            o.workerPoolSize, o.tentPrice, o.tentConstruction, o.harvesterSaveIndex, o.harvesterPrice,
                            o.harvesterConstruction, o.harvesterType, standPoints, helicopters);
+    }
+
+    // Bare panel templates: the objects and fields the panels use, no looks.
+    void WritePanels() {
+        this->WriteContent("templates/PurchasePanel.json", R"({"object": {"name": "PurchasePanel", "rect": {},
+            "components": [{"type": "Game.UI.PurchasePanelUI", "fields": {"_purchaseButton": {"ref": "buy"},
+                "_nameText": {"ref": "name"}, "_priceText": {"ref": "price"}, "_durationText": {"ref": "duration"},
+                "_buildingSprite": {"ref": "picture"}}}],
+            "children": [{"name": "Buy", "id": "buy", "rect": {}, "components": [{"type": "Image"}, {"type": "Button"}]},
+                         {"name": "Name", "id": "name", "rect": {}, "components": [{"type": "Text"}]},
+                         {"name": "Price", "id": "price", "rect": {}, "components": [{"type": "Text"}]},
+                         {"name": "Duration", "id": "duration", "rect": {}, "components": [{"type": "Text"}]},
+                         {"name": "Picture", "id": "picture", "rect": {}, "components": [{"type": "Image"}]}]}})");
+        this->WriteContent("templates/ArmoryPanel.json", R"({"object": {"name": "ArmoryPanel", "rect": {},
+            "components": [{"type": "Game.UI.ArmoryPurchasePanelUI", "fields": {"_purchaseButton": {"ref": "buy"},
+                "_priceText": {"ref": "price"}, "_durationText": {"ref": "duration"}}}],
+            "children": [{"name": "Buy", "id": "buy", "rect": {}, "components": [{"type": "Image"}, {"type": "Button"}]},
+                         {"name": "Price", "id": "price", "rect": {}, "components": [{"type": "Text"}]},
+                         {"name": "Duration", "id": "duration", "rect": {}, "components": [{"type": "Text"}]}]}})");
+        this->WriteContent("templates/WorkerIcon.json", R"({"object": {"name": "WorkerIcon", "rect": {},
+            "components": [{"type": "Image"}, {"type": "Game.UI.WorkerImage", "fields": {"_filledWorkerImage": {"ref": "filled"}}}],
+            "children": [{"name": "Filled", "id": "filled", "rect": {}, "components": [{"type": "Image"}]}]}})");
+        this->WriteContent("templates/AssignPanel.json", R"({"object": {"name": "AssignPanel", "id": "assignPanel", "rect": {},
+            "components": [{"type": "Game.UI.AssignPanel", "fields": {"_workerImage": {"template": "templates/WorkerIcon.json"},
+                "_assignButton": {"ref": "assign"}, "_deassignButton": {"ref": "deassign"}}}],
+            "children": [{"name": "Row", "rect": {}, "components": [{"type": "HorizontalLayoutGroup"}]},
+                         {"name": "AssignButton", "id": "assign", "rect": {}, "components": [{"type": "Image"}, {"type": "Button",
+                            "fields": {"_onClick": [{"target": "assignPanel", "method": "AssignButtonCallback"}]}}]},
+                         {"name": "DeassignButton", "id": "deassign", "rect": {}, "components": [{"type": "Image"}, {"type": "Button",
+                            "fields": {"_onClick": [{"target": "assignPanel", "method": "DeassignButtonCallback"}]}}]}]}})");
+        const std::string line = R"({"name": "%s", "id": "%s", "rect": {}, "components": [{"type": "Game.UI.UpgradeLine", "fields": {
+                "_upgradeButton": {"ref": "%s"}, "_upgradeCostText": {"ref": "%s"}, "_upgradeLevelText": {"ref": "%s"},
+                "_outputResultText": {"ref": "%s"}, "_progressBar": {"ref": "%s"}, "_outputImage": {"ref": "%s"}}}],
+            "children": [{"name": "Button", "id": "%s", "rect": {}, "components": [{"type": "Image"}, {"type": "Button"}]},
+                         {"name": "Cost", "id": "%s", "rect": {}, "components": [{"type": "Text"}]},
+                         {"name": "Level", "id": "%s", "rect": {}, "components": [{"type": "Text"}]},
+                         {"name": "Result", "id": "%s", "rect": {}, "components": [{"type": "Text"}]},
+                         {"name": "Bar", "id": "%s", "rect": {}, "components": [{"type": "Image", "fields": {"_type": "Filled"}}]},
+                         {"name": "Icon", "id": "%s", "rect": {}, "components": [{"type": "Image"}]}]})";
+        auto makeLine = [&line](const std::string& name) {
+            std::string out = line;
+            const std::vector<std::string> ids = {name, name, name + "Button", name + "Cost", name + "Level", name + "Result", name + "Bar",
+                                                  name + "Icon", name + "Button", name + "Cost", name + "Level", name + "Result",
+                                                  name + "Bar", name + "Icon"};
+            for (const std::string& id : ids) out.replace(out.find("%s"), 2, id);
+            return out;
+        };
+        this->WriteContent("templates/HarvesterPanel.json", fmt::format(R"({{"object": {{"name": "HarvesterPanel", "rect": {{}},
+            "components": [{{"type": "Game.UI.HarvesterUpgradePanelUI", "fields": {{"_levelText": {{"ref": "level"}},
+                "_outPutImage": {{"ref": "outIcon"}}, "_outPutText": {{"ref": "out"}}, "_durationText": {{"ref": "dur"}},
+                "_nameText": {{"ref": "name"}}, "_upgradePanelParent": {{"ref": "assignParent"}},
+                "_assignPanelTemplate": {{"template": "templates/AssignPanel.json"}},
+                "_durationUpgradeLine": {{"ref": "DurationLine"}}, "_productionUpgradeLine": {{"ref": "OutputLine"}},
+                "_upgradeButton": {{"ref": "levelUp"}}, "_upgradeRedCircleObj": {{"ref": "badge"}}, "_progressBar": {{"ref": "bar"}}}}}}],
+            "children": [{{"name": "Level", "id": "level", "rect": {{}}, "components": [{{"type": "Text"}}]}},
+                         {{"name": "OutIcon", "id": "outIcon", "rect": {{}}, "components": [{{"type": "Image"}}]}},
+                         {{"name": "Out", "id": "out", "rect": {{}}, "components": [{{"type": "Text"}}]}},
+                         {{"name": "Dur", "id": "dur", "rect": {{}}, "components": [{{"type": "Text"}}]}},
+                         {{"name": "Name", "id": "name", "rect": {{}}, "components": [{{"type": "Text"}}]}},
+                         {{"name": "AssignParent", "id": "assignParent", "rect": {{}}}},
+                         {}, {},
+                         {{"name": "LevelUp", "id": "levelUp", "rect": {{}}, "components": [{{"type": "Image"}}, {{"type": "Button"}}]}},
+                         {{"name": "Badge", "id": "badge", "rect": {{}}, "components": [{{"type": "Image"}}]}},
+                         {{"name": "Bar", "id": "bar", "rect": {{}}, "components": [{{"type": "Image", "fields": {{"_type": "Filled"}}}}]}}]}}}})",
+                                                                          makeLine("DurationLine"), makeLine("OutputLine")));
+        this->WriteContent("templates/LevelUpPopup.json", R"({"object": {"name": "LevelUpPopup", "rect": {},
+            "components": [{"type": "Game.UI.HarvesterMainUpgradePopup", "fields": {
+                "_currentLevelImage": {"ref": "curImage"}, "_nextImage": {"ref": "nextImage"},
+                "_currentLevelText": {"ref": "curText"}, "_nextLevelText": {"ref": "nextText"},
+                "_upgradeButton": {"ref": "upgrade"}, "_costSpiceText": {"ref": "spice"}, "_costMetalText": {"ref": "metal"},
+                "_spicePriceGroup": {"ref": "spiceGroup"}, "_metalPriceGroup": {"ref": "metalGroup"},
+                "_content": {"ref": "content"}, "_background": {"ref": "background"}}}],
+            "children": [{"name": "Background", "id": "background", "rect": {}, "components": [{"type": "Image"}, {"type": "Button"}]},
+                         {"name": "Content", "id": "content", "rect": {}, "children": [
+                            {"name": "Current", "id": "curImage", "rect": {}, "components": [{"type": "Image"}]},
+                            {"name": "Next", "id": "nextImage", "rect": {}, "components": [{"type": "Image"}]},
+                            {"name": "CurrentText", "id": "curText", "rect": {}, "components": [{"type": "Text"}]},
+                            {"name": "NextText", "id": "nextText", "rect": {}, "components": [{"type": "Text"}]},
+                            {"name": "Upgrade", "id": "upgrade", "rect": {}, "components": [{"type": "Image"}, {"type": "Button"}]},
+                            {"name": "SpiceGroup", "id": "spiceGroup", "rect": {}, "children": [
+                                {"name": "Spice", "id": "spice", "rect": {}, "components": [{"type": "Text"}]}]},
+                            {"name": "MetalGroup", "id": "metalGroup", "rect": {}, "children": [
+                                {"name": "Metal", "id": "metal", "rect": {}, "components": [{"type": "Text"}]}]}]}]}})");
     }
 
     void WriteStat(const std::string& path, const std::string& rows) {
