@@ -10,7 +10,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <fmt/format.h>
-#include <spdlog/spdlog.h>
+#include "engine/services/Log.h"
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/AssetDatabase.h"
@@ -230,7 +230,7 @@ std::unique_ptr<AudioClip> AudioClip::Read(const std::filesystem::path& file, co
 std::unique_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> interleaved, int channels, int frequency) {
     if (channels < 1 || channels > 8 || frequency < 1 || interleaved.empty() ||
         interleaved.size() % static_cast<size_t>(channels) != 0) {
-        spdlog::warn("AudioClip: {} samples in {} channels at {} Hz cannot make a clip", interleaved.size(), channels,
+        Log::Warning("AudioClip: {} samples in {} channels at {} Hz cannot make a clip", interleaved.size(), channels,
                      frequency);
         return nullptr;
     }
@@ -279,7 +279,7 @@ bool AudioClip::Decode(std::string& error) {
 Mix_Chunk* AudioClip::BaseChunk() {
     if (_chunkDevice == AudioSystem::DeviceGeneration() && (_base || _decodeFailed)) return _base;
     std::string error;
-    if (!Decode(error)) spdlog::warn("AudioClip '{}': {}; it plays silently", Name(), error);
+    if (!Decode(error)) Log::Warning("AudioClip '{}': {}; it plays silently", Name(), error);
     return _base;
 }
 
@@ -301,7 +301,7 @@ Mix_Chunk* AudioClip::Chunk(float pitch) {
     const int fromRate = static_cast<int>(std::lround(static_cast<double>(device.frequency) * key / 1000.0));
     if (!Convert(base->abuf, base->alen, device.format, device.channels, fromRate, device.format, device.channels,
                  device.frequency, made.data)) {
-        spdlog::warn("AudioClip '{}': cannot resample for pitch {} ({}); playing at pitch 1", Name(), key / 1000.0,
+        Log::Warning("AudioClip '{}': cannot resample for pitch {} ({}); playing at pitch 1", Name(), key / 1000.0,
                      SDL_GetError());
         return base;
     }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <spdlog/spdlog.h>
+#include "engine/services/Log.h"
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioClip.h"
@@ -34,11 +34,11 @@ AudioSource::Sound AudioSource::Start(AudioClip& clip, bool loop, float volumeSc
 
 void AudioSource::Play() {
     if (!_clip) {
-        spdlog::warn("AudioSource '{}': Play without a clip", GetGameObject().HierarchyPath());
+        Log::Warning("AudioSource '{}': Play without a clip", GetGameObject().HierarchyPath());
         return;
     }
     if (!IsActiveAndEnabled()) {
-        spdlog::warn("AudioSource '{}': cannot play while inactive or disabled", GetGameObject().HierarchyPath());
+        Log::Warning("AudioSource '{}': cannot play while inactive or disabled", GetGameObject().HierarchyPath());
         return;
     }
     if (_main) Engine::Current().Audio().StopVoice(_main->voice);
@@ -47,11 +47,11 @@ void AudioSource::Play() {
 
 void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
     if (!clip) {
-        spdlog::warn("AudioSource '{}': PlayOneShot without a clip", GetGameObject().HierarchyPath());
+        Log::Warning("AudioSource '{}': PlayOneShot without a clip", GetGameObject().HierarchyPath());
         return;
     }
     if (!IsActiveAndEnabled()) {
-        spdlog::warn("AudioSource '{}': cannot play while inactive or disabled", GetGameObject().HierarchyPath());
+        Log::Warning("AudioSource '{}': cannot play while inactive or disabled", GetGameObject().HierarchyPath());
         return;
     }
     const double now = Engine::Current().Audio().Now();

@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <spdlog/spdlog.h>
+#include "engine/services/Log.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Find.h"
@@ -30,17 +30,17 @@ AudioSystem::~AudioSystem() {
 bool AudioSystem::OpenDevice(int frequency, int outputChannels, int mixChannels) {
     if (g_open) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        spdlog::warn("Audio: no audio device ({}); sounds stay silent", SDL_GetError());
+        Log::Warning("Audio: no audio device ({}); sounds stay silent", SDL_GetError());
         return false;
     }
     if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, outputChannels, 1024) != 0) {
-        spdlog::warn("Audio: cannot open the mixer ({}); sounds stay silent", Mix_GetError());
+        Log::Warning("Audio: cannot open the mixer ({}); sounds stay silent", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     // Ogg support is optional: without it .ogg clips play silently (their timing still holds).
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
-        spdlog::info("Audio: no Ogg decoder ({})", Mix_GetError());
+        Log::Info("Audio: no Ogg decoder ({})", Mix_GetError());
     }
     const int allocated = Mix_AllocateChannels(std::max(mixChannels, 1));
     _channelGenerations.assign(static_cast<size_t>(allocated), 0);
@@ -52,7 +52,7 @@ bool AudioSystem::OpenDevice(int frequency, int outputChannels, int mixChannels)
     g_open = true;
     ++g_deviceGeneration;
     _ownsDevice = true;
-    spdlog::info("Audio: device open at {} Hz, {} channels, {} mixer channels", freq, channels, allocated);
+    Log::Info("Audio: device open at {} Hz, {} channels, {} mixer channels", freq, channels, allocated);
     return true;
 }
 
@@ -80,7 +80,7 @@ AudioVoice AudioSystem::StartVoice(Mix_Chunk* chunk, bool loop, float volume) {
     if (!chunk || !g_open) return {};
     const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) {
-        spdlog::debug("Audio: no free mixer channel ({})", Mix_GetError());
+        Log::Warning("Audio: no free mixer channel ({})", Mix_GetError());
         return {};
     }
     if (static_cast<size_t>(channel) >= _channelGenerations.size()) {

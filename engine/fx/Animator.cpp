@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include <spdlog/spdlog.h>
+#include "engine/services/Log.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/time/Time.h"
+
+SF_ENUM(engine::AnimatorMotion, {"None", engine::AnimatorMotion::None}, {"Bob", engine::AnimatorMotion::Bob},
+        {"Swing", engine::AnimatorMotion::Swing}, {"Sink", engine::AnimatorMotion::Sink},
+        {"Spin", engine::AnimatorMotion::Spin}, {"Pulse", engine::AnimatorMotion::Pulse});
 
 namespace engine {
 
@@ -22,7 +27,49 @@ void AnimatorState::Reflect(RecordBuilder<AnimatorState>& r) {
     r.Field("name", &AnimatorState::name)
         .Field("duration", &AnimatorState::duration)
         .Field("loop", &AnimatorState::loop)
-        .Field("next", &AnimatorState::next);
+        .Field("next", &AnimatorState::next)
+        .Field("motion", &AnimatorState::motion)
+        .Field("amplitude", &AnimatorState::amplitude);
+}
+
+void Animator::LateUpdate() { ApplyPose(); }
+
+void Animator::ApplyPose() {
+    Transform* pose = _pose.Get();
+    if (!pose) return;
+    if (!_restCaptured) {
+        _restPosition = pose->LocalPosition();
+        _restRotation = pose->LocalRotation();
+        _restScale = pose->LocalScale();
+        _restCaptured = true;
+    }
+    const AnimatorState* state = (_current >= 0 && _current < static_cast<int>(_states.size())) ? &_states[_current] : nullptr;
+    Vector3 position = _restPosition;
+    Quaternion rotation = _restRotation;
+    Vector3 scale = _restScale;
+    if (state) {
+        const float t = NormalizedTime();
+        const float wave = std::sin(t * 6.2831853f);
+        const float a = state->amplitude;
+        switch (state->motion) {
+            case AnimatorMotion::None: break;
+            case AnimatorMotion::Bob:
+                // Two hops per cycle, one per step.
+                position.y += a * std::abs(std::sin(t * 6.2831853f));
+                rotation = rotation * glm::angleAxis(glm::radians(6.0f * wave), Axis::Forward);
+                break;
+            case AnimatorMotion::Swing: rotation = rotation * glm::angleAxis(glm::radians(a * wave), Axis::Right); break;
+            case AnimatorMotion::Sink:
+                position.y -= a * t;
+                scale.y *= 1.0f - 0.8f * t;
+                break;
+            case AnimatorMotion::Spin: rotation = rotation * glm::angleAxis(t * 6.2831853f, Axis::Up); break;
+            case AnimatorMotion::Pulse: scale *= 1.0f + a * 0.5f * (1.0f - std::cos(t * 6.2831853f)); break;
+        }
+    }
+    pose->SetLocalPosition(position);
+    pose->SetLocalRotation(rotation);
+    pose->SetLocalScale(scale);
 }
 
 void AnimatorTransition::Reflect(RecordBuilder<AnimatorTransition>& r) {
@@ -62,7 +109,7 @@ void Animator::Build() {
     const std::string where = Where();
     for (size_t i = 0; i < _states.size(); ++i) {
         if (FindState(_states[i].name) != static_cast<int>(i)) {
-            spdlog::warn("Animator on '{}': state '{}' is defined twice; the first one is used", where,
+            Log::Warning("Animator on '{}': state '{}' is defined twice; the first one is used", where,
                          _states[i].name);
         }
     }
@@ -72,20 +119,20 @@ void Animator::Build() {
         if (s.next.empty()) continue;
         _nextIndex[i] = FindState(s.next);
         if (_nextIndex[i] < 0) {
-            spdlog::warn("Animator on '{}': state '{}' moves on to unknown state '{}'", where, s.name, s.next);
+            Log::Warning("Animator on '{}': state '{}' moves on to unknown state '{}'", where, s.name, s.next);
         }
     }
     _compiled.clear();
     for (const AnimatorTransition& t : _transitions) {
         const int target = FindState(t.state);
         if (target < 0) {
-            spdlog::warn("Animator on '{}': trigger '{}' leads to unknown state '{}'", where, t.trigger, t.state);
+            Log::Warning("Animator on '{}': trigger '{}' leads to unknown state '{}'", where, t.trigger, t.state);
             continue;
         }
         _compiled.push_back({StringToHash(t.trigger), target});
     }
     if (!_defaultState.empty() && FindState(_defaultState) < 0) {
-        spdlog::warn("Animator on '{}': default state '{}' does not exist; using the first state", where,
+        Log::Warning("Animator on '{}': default state '{}' does not exist; using the first state", where,
                      _defaultState);
         _defaultState.clear();
     }
@@ -107,9 +154,9 @@ void Animator::WarnUnknownTrigger(int id, std::string_view name) {
     if (std::find(_warnedIds.begin(), _warnedIds.end(), id) != _warnedIds.end()) return;
     _warnedIds.push_back(id);
     if (name.empty()) {
-        spdlog::warn("Animator on '{}': no transition uses trigger id {}", Where(), id);
+        Log::Warning("Animator on '{}': no transition uses trigger id {}", Where(), id);
     } else {
-        spdlog::warn("Animator on '{}': no transition uses trigger '{}'", Where(), name);
+        Log::Warning("Animator on '{}': no transition uses trigger '{}'", Where(), name);
     }
 }
 
@@ -134,7 +181,7 @@ bool Animator::Play(std::string_view stateName) {
     if (!_built) Build();
     const int index = FindState(stateName);
     if (index < 0) {
-        spdlog::warn("Animator on '{}': no state '{}' to play", Where(), stateName);
+        Log::Warning("Animator on '{}': no state '{}' to play", Where(), stateName);
         return false;
     }
     Enter(index);
@@ -183,7 +230,8 @@ void Animator::Advance(float seconds) {
 void Animator::Reflect(TypeBuilder<Animator>& type) {
     type.Field("_states", &Animator::_states)
         .Field("_transitions", &Animator::_transitions)
-        .Field("_defaultState", &Animator::_defaultState);
+        .Field("_defaultState", &Animator::_defaultState)
+        .Field("_pose", &Animator::_pose);
 }
 
 SF_REGISTER_COMPONENT(Animator, "Animator", Component);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <spdlog/spdlog.h>
+#include "engine/services/Log.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -41,12 +41,12 @@ Camera::~Camera() {
 void Camera::Awake() {
     // Authored values that would make the projection degenerate fall back to the defaults.
     if (!(_orthographicSize > 0.0f) || !std::isfinite(_orthographicSize)) {
-        spdlog::warn("Camera '{}': orthographic size {} is not positive; using 5", GetGameObject().HierarchyPath(),
+        Log::Warning("Camera '{}': orthographic size {} is not positive; using 5", GetGameObject().HierarchyPath(),
                      _orthographicSize);
         _orthographicSize = 5.0f;
     }
     if (!(_farClipPlane > _nearClipPlane)) {
-        spdlog::warn("Camera '{}': far clip plane {} is not beyond the near plane {}; using 0.3 and 1000",
+        Log::Warning("Camera '{}': far clip plane {} is not beyond the near plane {}; using 0.3 and 1000",
                      GetGameObject().HierarchyPath(), _farClipPlane, _nearClipPlane);
         _nearClipPlane = 0.3f;
         _farClipPlane = 1000.0f;
@@ -66,7 +66,7 @@ void Camera::OnDisable() {
 
 void Camera::SetOrthographicSize(float size) {
     if (!(size > 0.0f) || !std::isfinite(size)) {
-        spdlog::warn("Camera '{}': orthographic size {} refused (it must be positive)", GetGameObject().HierarchyPath(),
+        Log::Warning("Camera '{}': orthographic size {} refused (it must be positive)", GetGameObject().HierarchyPath(),
                      size);
         return;
     }
@@ -75,7 +75,7 @@ void Camera::SetOrthographicSize(float size) {
 
 void Camera::SetPixelSize(int width, int height) {
     if (width < 1 || height < 1) {
-        spdlog::warn("Camera '{}': viewport {}x{} refused", GetGameObject().HierarchyPath(), width, height);
+        Log::Warning("Camera '{}': viewport {}x{} refused", GetGameObject().HierarchyPath(), width, height);
         return;
     }
     _pixelWidth = width;

@@ -1,11 +1,11 @@
 #include "engine/render/RenderLog.h"
 
-#include <spdlog/spdlog.h>
+#include "engine/services/Log.h"
 
 namespace engine {
 
-void RenderLogWarning(std::string_view message) { spdlog::warn("render: {}", message); }
+void RenderLogWarning(std::string_view message) { Log::Warning("render: {}", message); }
 
-void RenderLogError(std::string_view message) { spdlog::error("render: {}", message); }
+void RenderLogError(std::string_view message) { Log::Error("render: {}", message); }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/time/Tween.h"
 
-#include <spdlog/spdlog.h>
+#include "engine/services/Log.h"
 
 #include "engine/Engine.h"
 #include "engine/time/RoutineScheduler.h"
@@ -79,7 +79,7 @@ Tween& Tween::SetRelative(bool relative) {
 Tween& Tween::SetFrom(int kind, const Vector4& packed) {
     return Edit([&](TweenSystem::Slot& s) {
         if (static_cast<int>(s.kind) != kind) {
-            spdlog::error("Tween From ignored: a {} value given to a {} tween", KindName(kind),
+            Log::Error("Tween From ignored: a {} value given to a {} tween", KindName(kind),
                           KindName(static_cast<int>(s.kind)));
             return;
         }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <spdlog/spdlog.h>
+#include "engine/services/Log.h"
 
 #include "engine/time/GameClock.h"
 
@@ -29,7 +29,7 @@ TweenSystem::~TweenSystem() { _token->system = nullptr; }
 
 void TweenSystem::SetCapacity(int tweens, int sequences) {
     if (tweens < 0 || sequences < 0) {
-        spdlog::warn("Tween capacity {} tweens, {} sequences ignored: figures must not be negative", tweens, sequences);
+        Log::Warning("Tween capacity {} tweens, {} sequences ignored: figures must not be negative", tweens, sequences);
         return;
     }
     Reserve(tweens);
@@ -70,7 +70,7 @@ Tween TweenSystem::To(std::function<Quaternion()> getter, std::function<void(Qua
 Tween TweenSystem::To(Object* target, std::function<float()> getter, std::function<void(float)> setter, float end,
                       float duration) {
     if (!getter || !setter) {
-        spdlog::error("Tween not started: a float tween needs both a getter and a setter");
+        Log::Error("Tween not started: a float tween needs both a getter and a setter");
         return {};
     }
     return Create(target, Kind::Float, Access<float>{std::move(getter), std::move(setter)}, Vector4(end, 0, 0, 0),
@@ -80,7 +80,7 @@ Tween TweenSystem::To(Object* target, std::function<float()> getter, std::functi
 Tween TweenSystem::To(Object* target, std::function<Vector2()> getter, std::function<void(Vector2)> setter,
                       Vector2 end, float duration) {
     if (!getter || !setter) {
-        spdlog::error("Tween not started: a Vector2 tween needs both a getter and a setter");
+        Log::Error("Tween not started: a Vector2 tween needs both a getter and a setter");
         return {};
     }
     return Create(target, Kind::Vector2, Access<Vector2>{std::move(getter), std::move(setter)},
@@ -90,7 +90,7 @@ Tween TweenSystem::To(Object* target, std::function<Vector2()> getter, std::func
 Tween TweenSystem::To(Object* target, std::function<Vector3()> getter, std::function<void(Vector3)> setter,
                       Vector3 end, float duration) {
     if (!getter || !setter) {
-        spdlog::error("Tween not started: a Vector3 tween needs both a getter and a setter");
+        Log::Error("Tween not started: a Vector3 tween needs both a getter and a setter");
         return {};
     }
     return Create(target, Kind::Vector3, Access<Vector3>{std::move(getter), std::move(setter)}, Vector4(end, 0),
@@ -100,7 +100,7 @@ Tween TweenSystem::To(Object* target, std::function<Vector3()> getter, std::func
 Tween TweenSystem::To(Object* target, std::function<Quaternion()> getter, std::function<void(Quaternion)> setter,
                       Quaternion end, float duration) {
     if (!getter || !setter) {
-        spdlog::error("Tween not started: a rotation tween needs both a getter and a setter");
+        Log::Error("Tween not started: a rotation tween needs both a getter and a setter");
         return {};
     }
     return Create(target, Kind::Quaternion, Access<Quaternion>{std::move(getter), std::move(setter)},
@@ -109,7 +109,7 @@ Tween TweenSystem::To(Object* target, std::function<Quaternion()> getter, std::f
 
 Tween TweenSystem::Create(Object* target, Kind kind, Accessors access, const Vector4& end, float duration) {
     if (!(duration >= 0.0f)) {
-        spdlog::warn("Tween duration {} is negative or not a number; the tween ends at its first update", duration);
+        Log::Warning("Tween duration {} is negative or not a number; the tween ends at its first update", duration);
         duration = 0.0f;
     }
     if (_free.empty() && _deadCount > 0 && _busy == 0) Sweep();

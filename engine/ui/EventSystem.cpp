@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <spdlog/spdlog.h>
+#include "engine/services/Log.h"
 
 #include "engine/Engine.h"
 #include "engine/core/FieldCodec.h"
@@ -97,7 +97,7 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
 
 void EventSystem::SetSelectedGameObject(GameObject* object, BaseEventData& data) {
     if (_selecting) {
-        spdlog::warn("EventSystem: selecting \"{}\" while a selection change is running; ignored",
+        Log::Warning("EventSystem: selecting \"{}\" while a selection change is running; ignored",
                      object ? object->HierarchyPath() : std::string("nothing"));
         return;
     }
