@@ -252,6 +252,7 @@ int Application::Run() {
         Log::Error("{}", error);
         return 1;
     }
+    if (_options.autoplay) Log::Warning("--autoplay: the built-in player is not available yet; the run goes on without it");
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     WindowHost::Callbacks callbacks;

@@ -37,6 +37,15 @@ bool WindowHost::Open(Engine& engine, int width, int height, std::string& error)
                 "). Run with --headless, e.g. sandforge --headless --seconds 10 --screenshot shot.png";
         return false;
     }
+    // Without a display SDL falls back to drivers that show nothing; say so instead of running
+    // an invisible game (unless that driver was asked for).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        error = "no display to open a window on. Run with --headless, e.g. sandforge --headless --seconds 10 "
+                "--screenshot shot.png";
+        return false;
+    }
     _window = SDL_CreateWindow("Sandforge", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) {

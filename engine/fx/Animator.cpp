@@ -6,8 +6,13 @@
 #include "engine/services/Log.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/time/Time.h"
+
+SF_ENUM(engine::AnimatorMotion, {"None", engine::AnimatorMotion::None}, {"Bob", engine::AnimatorMotion::Bob},
+        {"Swing", engine::AnimatorMotion::Swing}, {"Sink", engine::AnimatorMotion::Sink},
+        {"Spin", engine::AnimatorMotion::Spin}, {"Pulse", engine::AnimatorMotion::Pulse});
 
 namespace engine {
 
@@ -22,7 +27,49 @@ void AnimatorState::Reflect(RecordBuilder<AnimatorState>& r) {
     r.Field("name", &AnimatorState::name)
         .Field("duration", &AnimatorState::duration)
         .Field("loop", &AnimatorState::loop)
-        .Field("next", &AnimatorState::next);
+        .Field("next", &AnimatorState::next)
+        .Field("motion", &AnimatorState::motion)
+        .Field("amplitude", &AnimatorState::amplitude);
+}
+
+void Animator::LateUpdate() { ApplyPose(); }
+
+void Animator::ApplyPose() {
+    Transform* pose = _pose.Get();
+    if (!pose) return;
+    if (!_restCaptured) {
+        _restPosition = pose->LocalPosition();
+        _restRotation = pose->LocalRotation();
+        _restScale = pose->LocalScale();
+        _restCaptured = true;
+    }
+    const AnimatorState* state = (_current >= 0 && _current < static_cast<int>(_states.size())) ? &_states[_current] : nullptr;
+    Vector3 position = _restPosition;
+    Quaternion rotation = _restRotation;
+    Vector3 scale = _restScale;
+    if (state) {
+        const float t = NormalizedTime();
+        const float wave = std::sin(t * 6.2831853f);
+        const float a = state->amplitude;
+        switch (state->motion) {
+            case AnimatorMotion::None: break;
+            case AnimatorMotion::Bob:
+                // Two hops per cycle, one per step.
+                position.y += a * std::abs(std::sin(t * 6.2831853f));
+                rotation = rotation * glm::angleAxis(glm::radians(6.0f * wave), Axis::Forward);
+                break;
+            case AnimatorMotion::Swing: rotation = rotation * glm::angleAxis(glm::radians(a * wave), Axis::Right); break;
+            case AnimatorMotion::Sink:
+                position.y -= a * t;
+                scale.y *= 1.0f - 0.8f * t;
+                break;
+            case AnimatorMotion::Spin: rotation = rotation * glm::angleAxis(t * 6.2831853f, Axis::Up); break;
+            case AnimatorMotion::Pulse: scale *= 1.0f + a * 0.5f * (1.0f - std::cos(t * 6.2831853f)); break;
+        }
+    }
+    pose->SetLocalPosition(position);
+    pose->SetLocalRotation(rotation);
+    pose->SetLocalScale(scale);
 }
 
 void AnimatorTransition::Reflect(RecordBuilder<AnimatorTransition>& r) {
@@ -183,7 +230,8 @@ void Animator::Advance(float seconds) {
 void Animator::Reflect(TypeBuilder<Animator>& type) {
     type.Field("_states", &Animator::_states)
         .Field("_transitions", &Animator::_transitions)
-        .Field("_defaultState", &Animator::_defaultState);
+        .Field("_defaultState", &Animator::_defaultState)
+        .Field("_pose", &Animator::_pose);
 }
 
 SF_REGISTER_COMPONENT(Animator, "Animator", Component);

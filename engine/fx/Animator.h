@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -14,7 +15,18 @@ class TypeBuilder;
 template <class T>
 struct RecordBuilder;
 
-// One state of an Animator, authored as {"name": "Walk", "duration": 0.6, "loop": true}.
+// How a state moves the animator's pose object (a model's body), once per cycle of the state.
+enum class AnimatorMotion {
+    None,   // the rest pose
+    Bob,    // hops up by `amplitude` units and back, tilting a little (a walk)
+    Swing,  // rocks forward and back about its x axis by `amplitude` degrees (work)
+    Sink,   // sinks by `amplitude` units and flattens as the state plays (a death)
+    Spin,   // turns once about its up axis
+    Pulse,  // grows by the fraction `amplitude` and back
+};
+
+// One state of an Animator, authored as {"name": "Walk", "duration": 0.6, "loop": true,
+// "motion": "Bob", "amplitude": 0.15}.
 // A state that does not loop ends after `duration` seconds and moves on to `next` (or holds
 // its last pose when `next` is empty).
 struct AnimatorState {
@@ -22,6 +34,8 @@ struct AnimatorState {
     float duration = 1.0f;  // seconds of game time per cycle
     bool loop = true;
     std::string next;
+    AnimatorMotion motion = AnimatorMotion::None;
+    float amplitude = 0.0f;
 
     static void Reflect(RecordBuilder<AnimatorState>& r);
 };
@@ -35,8 +49,9 @@ struct AnimatorTransition {
     static void Reflect(RecordBuilder<AnimatorTransition>& r);
 };
 
-// A small state machine that the renderer reads to pose a model (a walking bob, a harvesting
-// swing, a death sink): the current state's name and how far through it the animator is.
+// A small state machine that poses a model (a walking bob, a harvesting swing, a death sink):
+// the current state's name, how far through it the animator is and, when a pose object is
+// authored (`_pose`), that object moved by the state's motion after every frame's updates.
 //
 // Triggers are remembered until the animator's next Update applies them, in the order they
 // were set (so the last one decides the state). A disabled animator neither advances nor
@@ -91,6 +106,7 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    void LateUpdate() override;
 
 private:
     struct Compiled {
@@ -108,7 +124,10 @@ private:
     void WarnUnknownTrigger(int id, std::string_view name);
     [[nodiscard]] std::string Where() const;
 
+    void ApplyPose();
+
     // Authored.
+    Ref<Transform> _pose;
     std::vector<AnimatorState> _states;
     std::vector<AnimatorTransition> _transitions;
     std::string _defaultState;
@@ -122,6 +141,10 @@ private:
     std::vector<int> _warnedIds;
     int _current = -1;
     float _time = 0.0f;
+    bool _restCaptured = false;
+    Vector3 _restPosition{0.0f};
+    Quaternion _restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 _restScale{1.0f};
 };
 
 }  // namespace engine
