@@ -1,5 +1,7 @@
 #include "App/AppModules/LevelSceneManager.h"
 
+#include <memory>
+
 #include "App/AppModules/AppEventManager.h"
 #include "App/AppModules/GameManager.h"
 #include "App/AppModules/UIManager.h"
@@ -122,15 +124,17 @@ engine::Routine LevelSceneManager::LoadRoutine(int sceneIndex, CanvasType canvas
     ShowCanvas(CanvasType::LoadingScreen);
     if (previous.IsRunning()) co_await previous;
 
+    // Each wait checks once per frame. (Plain loops: GCC 12 mishandles lambda captures inside
+    // co_await expressions.)
     if (Scenes().SceneCount() >= 2) {
-        const auto unload = Scenes().UnloadSceneAsync(LevelSceneToLeave());
-        co_await engine::WaitUntil([unload] { return unload->IsDone(); });
+        const std::shared_ptr<engine::AsyncOperation> unload = Scenes().UnloadSceneAsync(LevelSceneToLeave());
+        while (!unload->IsDone()) co_await engine::NextFrame();
     }
-    const auto load = Scenes().LoadSceneAsync(sceneIndex);
-    co_await engine::WaitUntil([load] { return load->IsDone(); });
+    const std::shared_ptr<engine::AsyncOperation> load = Scenes().LoadSceneAsync(sceneIndex);
+    while (!load->IsDone()) co_await engine::NextFrame();
     if (onComplete) onComplete();
 
-    if (LoadingBarFilling()) co_await engine::WaitUntil([this] { return !LoadingBarFilling(); });
+    while (LoadingBarFilling()) co_await engine::NextFrame();
     ShowCanvas(canvasAfterLoad);
 }
 

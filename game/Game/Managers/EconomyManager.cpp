@@ -1,0 +1,115 @@
+#include "Game/Managers/EconomyManager.h"
+
+#include <cstdint>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "App/AppModules/GameManager.h"
+#include "Game/Managers/EventManager.h"
+#include "Game/Scriptables/StatsCache.h"
+#include "Locator.h"
+#include "engine/app/Application.h"
+#include "engine/core/TypeBuilder.h"
+
+namespace Game::Managers {
+
+using DefaultNamespace::Game::Scriptables::StatsCache;
+using Velt::App::Managers::GameManager;
+
+namespace {
+
+int SaturatingAdd(int balance, int amount) {
+    const std::int64_t sum = static_cast<std::int64_t>(balance) + amount;
+    if (sum > std::numeric_limits<int>::max()) {
+        return std::numeric_limits<int>::max();
+    }
+    if (sum < std::numeric_limits<int>::min()) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(sum);
+}
+
+// The run report's "spice" and "metal": the live balances of the loaded level, null without one.
+void ReportBalances(nlohmann::json& report) {
+    const Locator* locator = Locator::Instance();
+    const StatsCache* balances = locator != nullptr ? locator->StatsCache() : nullptr;
+    report["spice"] = balances != nullptr ? nlohmann::json(balances->Spice) : nlohmann::json(nullptr);
+    report["metal"] = balances != nullptr ? nlohmann::json(balances->Metal) : nlohmann::json(nullptr);
+}
+
+const bool reportRegistered = [] {
+    engine::Application::AddReportProvider(&ReportBalances);
+    return true;
+}();
+
+}  // namespace
+
+void EconomyManager::Reflect(engine::TypeBuilder<EconomyManager>& type) {
+    type.Method("CheatMoney5K", &EconomyManager::CheatMoney5K)
+        .Method("CheatMoney20K", &EconomyManager::CheatMoney20K)
+        .Method("CheatMoney1M", &EconomyManager::CheatMoney1M);
+}
+
+void EconomyManager::Awake() {
+    if (const Locator* locator = Locator::Instance()) {
+        _statsCache = locator->StatsCache();
+    }
+}
+
+void EconomyManager::OnEnable() {
+    EventManager::OnSpiceUpdateRequest.Subscribe(this, &EconomyManager::HandleSpiceUpdateRequest);
+    EventManager::OnMetalUpdateRequest.Subscribe(this, &EconomyManager::HandleMetalUpdateRequest);
+}
+
+void EconomyManager::OnDisable() {
+    EventManager::OnSpiceUpdateRequest.Unsubscribe(this, &EconomyManager::HandleSpiceUpdateRequest);
+    EventManager::OnMetalUpdateRequest.Unsubscribe(this, &EconomyManager::HandleMetalUpdateRequest);
+}
+
+void EconomyManager::Start() {
+    if (!GameManager::IsGameLaunchedFromMain()) {
+        return;
+    }
+    GameManager* gameManager = GameManager::GetInstance();
+    if (gameManager == nullptr) {
+        return;
+    }
+    const ::PlayerData& playerData = gameManager->PlayerData();
+    SetSpice(playerData.Spice);
+    SetMetal(playerData.Metal);
+}
+
+int EconomyManager::Spice() const { return _statsCache ? _statsCache->Spice : 0; }
+
+void EconomyManager::SetSpice(int spice) {
+    if (!_statsCache) {
+        return;
+    }
+    _statsCache->Spice = spice;
+    EventManager::InvokeOnSpiceUpdated(spice);
+}
+
+int EconomyManager::Metal() const { return _statsCache ? _statsCache->Metal : 0; }
+
+void EconomyManager::SetMetal(int metal) {
+    if (!_statsCache) {
+        return;
+    }
+    _statsCache->Metal = metal;
+    EventManager::InvokeOnMetalUpdated(metal);
+}
+
+void EconomyManager::HandleSpiceUpdateRequest(int amount) { SetSpice(SaturatingAdd(Spice(), amount)); }
+
+void EconomyManager::HandleMetalUpdateRequest(int amount) { SetMetal(SaturatingAdd(Metal(), amount)); }
+
+void EconomyManager::CheatMoney5K() { HandleSpiceUpdateRequest(20000); }
+
+void EconomyManager::CheatMoney20K() { HandleSpiceUpdateRequest(20000); }
+
+void EconomyManager::CheatMoney1M() { HandleSpiceUpdateRequest(1000000); }
+
+SF_REGISTER_COMPONENT(EconomyManager, "Game.Managers.EconomyManager", engine::Component);
+
+}  // namespace Game::Managers
