@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -15,11 +16,15 @@ namespace {
 std::string SceneNameFromPath(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
 void ActivateRoots(Scene& scene) {
-    // Roots added while activating (objects created in Awake) activate themselves.
-    const size_t count = scene.Roots().size();
-    for (size_t i = 0; i < count && i < scene.Roots().size(); ++i) {
-        GameObject* root = scene.Roots()[i].get();
-        if (root->ActiveInHierarchy()) Engine::Current().GetWorld().Activate(*root);
+    // Roots added while activating (objects created in Awake) activate themselves. The roots
+    // are taken up front because an Awake may move its root out of the scene (to the surviving
+    // scene), which would shift the later roots under a running index.
+    std::vector<Ref<GameObject>> roots;
+    roots.reserve(scene.Roots().size());
+    for (const auto& root : scene.Roots()) roots.emplace_back(root.get());
+    for (const auto& ref : roots) {
+        GameObject* root = ref.Get();
+        if (root && root->ActiveInHierarchy()) Engine::Current().GetWorld().Activate(*root);
     }
 }
 }  // namespace

@@ -30,6 +30,10 @@ constexpr float kAmbient = 0.42f;
 
 SDL_FRect ToSdl(const Rectangle& r) { return {r.x, r.y, r.width, r.height}; }
 
+// The UI's anchors and the renderer's alignments list the same nine places in the same order.
+static_assert(static_cast<int>(TextAnchor::UpperLeft) == static_cast<int>(Alignment::UpperLeft));
+static_assert(static_cast<int>(TextAnchor::MiddleCenter) == static_cast<int>(Alignment::MiddleCenter));
+static_assert(static_cast<int>(TextAnchor::LowerRight) == static_cast<int>(Alignment::LowerRight));
 Alignment ToAlignment(TextAnchor a) { return static_cast<Alignment>(static_cast<int>(a)); }
 
 float ScreenScale(const Renderer& renderer) {

@@ -220,6 +220,29 @@ nlohmann::json JsonFile::ReadWithRecovery() {
     return nlohmann::json::object();
 }
 
+bool JsonFile::WriteKey(nlohmann::json& values, std::string_view key, nlohmann::json value) {
+    std::optional<nlohmann::json> previous;
+    if (auto found = values.find(key); found != values.end()) previous = std::move(*found);
+    values[std::string(key)] = std::move(value);
+    if (Write(values)) return true;
+    if (previous) {
+        values[std::string(key)] = std::move(*previous);
+    } else {
+        values.erase(std::string(key));
+    }
+    return false;
+}
+
+bool JsonFile::EraseKey(nlohmann::json& values, std::string_view key) {
+    auto found = values.find(key);
+    if (found == values.end()) return true;
+    nlohmann::json previous = std::move(*found);
+    values.erase(found);
+    if (Write(values)) return true;
+    values[std::string(key)] = std::move(previous);
+    return false;
+}
+
 bool JsonFile::Write(const nlohmann::json& object) {
     if (!_writable) {
         Log::Error("Not writing {}: the file found there could not be read or set aside.", _path.string());

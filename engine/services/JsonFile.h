@@ -58,6 +58,12 @@ public:
     // returns false.
     bool Write(const nlohmann::json& object);
 
+    // Sets `key` of the object `values` and writes it; when the write fails `values` is put
+    // back as it was and false returned, so memory always matches the file.
+    bool WriteKey(nlohmann::json& values, std::string_view key, nlohmann::json value);
+    // Removes `key` from `values` and writes it, with the same rollback (true when absent).
+    bool EraseKey(nlohmann::json& values, std::string_view key);
+
     // Writes `object` to a new name.json.unreadable-<n> next to the file (used to keep
     // contents that a reader could not use). Returns its path, or nullopt (logged) on failure.
     std::optional<std::filesystem::path> KeepCopy(const nlohmann::json& object);

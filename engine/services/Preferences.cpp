@@ -64,17 +64,7 @@ bool Preferences::SetString(std::string_view key, std::string_view value) { retu
 
 bool Preferences::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
-bool Preferences::DeleteKey(std::string_view key) {
-    auto found = _values.find(key);
-    if (found == _values.end()) return true;
-    nlohmann::json previous = std::move(*found);
-    _values.erase(found);
-    if (!_file.Write(_values)) {
-        _values[std::string(key)] = std::move(previous);
-        return false;
-    }
-    return true;
-}
+bool Preferences::DeleteKey(std::string_view key) { return _file.EraseKey(_values, key); }
 
 bool Preferences::DeleteAll() {
     nlohmann::json empty = nlohmann::json::object();
@@ -83,22 +73,7 @@ bool Preferences::DeleteAll() {
     return true;
 }
 
-bool Preferences::Set(std::string_view key, nlohmann::json value) {
-    std::optional<nlohmann::json> previous;
-    auto found = _values.find(key);
-    if (found != _values.end()) previous = std::move(*found);
-
-    _values[std::string(key)] = std::move(value);
-    if (!_file.Write(_values)) {
-        if (previous) {
-            _values[std::string(key)] = std::move(*previous);
-        } else {
-            _values.erase(std::string(key));
-        }
-        return false;
-    }
-    return true;
-}
+bool Preferences::Set(std::string_view key, nlohmann::json value) { return _file.WriteKey(_values, key, std::move(value)); }
 
 const nlohmann::json* Preferences::Find(std::string_view key) const {
     auto found = _values.find(key);

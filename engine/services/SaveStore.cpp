@@ -14,19 +14,7 @@ SaveStore::SaveStore(std::filesystem::path directory) : _file(directory / "save.
 }
 
 bool SaveStore::SaveJson(std::string_view key, nlohmann::json value) {
-    std::optional<nlohmann::json> previous;
-    auto found = _values.find(key);
-    if (found != _values.end()) previous = std::move(*found);
-
-    _values[std::string(key)] = std::move(value);
-    if (!_file.Write(_values)) {
-        if (previous) {
-            _values[std::string(key)] = std::move(*previous);
-        } else {
-            _values.erase(std::string(key));
-        }
-        return false;
-    }
+    if (!_file.WriteKey(_values, key, std::move(value))) return false;
     _keptCopy.reset();
     return true;
 }
@@ -47,14 +35,8 @@ std::vector<std::string> SaveStore::Keys() const {
 }
 
 bool SaveStore::DeleteKey(std::string_view key) {
-    auto found = _values.find(key);
-    if (found == _values.end()) return true;
-    nlohmann::json previous = std::move(*found);
-    _values.erase(found);
-    if (!_file.Write(_values)) {
-        _values[std::string(key)] = std::move(previous);
-        return false;
-    }
+    if (!KeyExists(key)) return true;
+    if (!_file.EraseKey(_values, key)) return false;
     _keptCopy.reset();
     return true;
 }

@@ -133,6 +133,11 @@ struct SimpleWait {
 // Resumes in the routine phase of the next frame.
 [[nodiscard]] inline detail::SimpleWait NextFrame() { return {detail::WaitKind::Frame, 0.0, {}}; }
 // Checks the condition once per frame from the next frame on; resumes when it holds.
+//
+// GCC 12 destroys a lambda that is a temporary of a co_await expression twice. Capture only
+// trivially destructible values there (`this`, raw pointers, numbers), or name the wait first:
+//   auto done = engine::WaitUntil([op] { return op->IsDone(); });  // op: a shared_ptr
+//   co_await done;
 [[nodiscard]] inline detail::SimpleWait WaitUntil(std::function<bool()> condition) {
     return {detail::WaitKind::Until, 0.0, std::move(condition)};
 }

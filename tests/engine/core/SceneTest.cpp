@@ -111,3 +111,39 @@ TEST_F(SceneTest, LoadingAnIndexOutsideTheBuildFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// A root that moves to the surviving scene from its own Awake must not make the scene skip the
+// next root's activation.
+class MovesToSurviving : public Component {
+protected:
+    void Awake() override { Engine::Current().Scenes().DontDestroyOnLoad(&GetGameObject()); }
+};
+SF_REGISTER_COMPONENT(MovesToSurviving, "SceneTestMovesToSurviving", Component);
+
+class Awoken : public Component {
+public:
+    bool awoken = false;
+
+protected:
+    void Awake() override { awoken = true; }
+};
+SF_REGISTER_COMPONENT(Awoken, "SceneTestAwoken", Component);
+
+}  // namespace
+
+TEST_F(SceneTest, RootMovingToTheSurvivingSceneDuringLoadSkipsNoOtherRoot) {
+    WriteContent("scenes/C.json", R"({"objects": [
+        {"name": "Mover", "components": [{"type": "SceneTestMovesToSurviving"}]},
+        {"name": "Next", "components": [{"type": "SceneTestAwoken"}]},
+        {"name": "Last", "components": [{"type": "SceneTestAwoken"}]}]})");
+    _engine.Scenes().SetBuildList({"scenes/C.json"});
+    ASSERT_NE(_engine.Scenes().LoadScene(0), nullptr);
+    for (const char* name : {"Next", "Last"}) {
+        GameObject* go = FindObject(name);
+        ASSERT_NE(go, nullptr) << name;
+        EXPECT_TRUE(go->GetComponent<Awoken>()->awoken) << name;
+    }
+    EXPECT_EQ(FindObject("Mover")->GetScene(), &_engine.Scenes().SurvivingScene());
+}

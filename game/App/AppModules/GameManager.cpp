@@ -1,0 +1,209 @@
+#include "App/AppModules/GameManager.h"
+
+#include <map>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "App/AppModules/AppEventManager.h"
+#include "App/AppModules/LevelSceneManager.h"
+#include "App/AppModules/UIManager.h"
+#include "App/ApplicationQuitOrPause.h"
+#include "App/Presentation/Controllers/CanvasController.h"
+#include "App/Presentation/Managers/CanvasManager.h"
+#include "Game/Scriptables/StatsCache.h"
+#include "Locator.h"
+#include "MainSystem/SaveLoad/SaveSystem.h"
+#include "Utilities/NumberFormat.h"
+#include "engine/Engine.h"
+#include "engine/app/Application.h"
+#include "engine/core/Find.h"
+#include "engine/core/SceneManager.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/DebugOptions.h"
+#include "engine/services/Log.h"
+#include "engine/services/Preferences.h"
+#include "engine/services/SaveStore.h"
+#include "engine/time/Time.h"
+#include "engine/time/TweenSystem.h"
+
+namespace Velt::App::Managers {
+
+float GameManager::gameStartTime = 0.0f;
+
+namespace {
+constexpr float kNoSaveSeconds = 5.0f;
+
+// The run report's "level" and "canvas" keys.
+void ReportAppState(nlohmann::json& report) {
+    if (const auto* gameManager = engine::FindFirstObjectOfType<GameManager>()) report["level"] = gameManager->Level();
+    const auto* canvasManager = engine::FindFirstObjectOfType<CanvasManager>();
+    const CanvasController* shown = canvasManager != nullptr ? canvasManager->ShownCanvas() : nullptr;
+    report["canvas"] = shown != nullptr ? nlohmann::json(CanvasTypeName(shown->CanvasType())) : nlohmann::json(nullptr);
+}
+
+void RegisterReportProviderOnce() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    engine::Application::AddReportProvider(&ReportAppState);
+}
+}  // namespace
+
+void GameManager::Reflect(engine::TypeBuilder<GameManager>& type) {
+    type.Field("ScoreAtStart", &GameManager::_scoreAtStart)
+        .Field("_defaultStatsCache", &GameManager::_defaultStatsCache)
+        .Field("_logEnabled", &GameManager::_logEnabled)
+        .Field("_uiManager", &GameManager::_uiManager)
+        .Field("_levelSceneManager", &GameManager::_levelSceneManager)
+        .Method("StartLevel", &GameManager::StartLevel)
+        .Method("RestartLevel", &GameManager::RestartLevel)
+        .Method("NextLevelCallback", &GameManager::NextLevelCallback)
+        .Method("PauseButtonCallback", &GameManager::PauseButtonCallback)
+        .Method("ResumeButtonCallback", &GameManager::ResumeButtonCallback)
+        .Method("ToggleLogs", &GameManager::ToggleLogs)
+        .Method("DeleteSaveFile", &GameManager::DeleteSaveFile);
+}
+
+bool GameManager::IsGameLaunchedFromMain() { return engine::Engine::Current().Scenes().SceneCount() > 1; }
+
+float GameManager::TimeElapsed() { return static_cast<float>(engine::Time::GameTime()) - gameStartTime; }
+
+DefaultNamespace::Game::Scriptables::StatsCache* GameManager::DefaultStatsCache() const {
+    return _defaultStatsCache.Get();
+}
+
+void GameManager::Awake() {
+    gameStartTime = static_cast<float>(engine::Time::GameTime());
+    AppModule::Awake();
+    if (IsDuplicate()) return;
+    LoadGame();
+    if (_saveData.Level <= 0) _saveData.Level = 1;
+    _resetGameOption = engine::Engine::Current().Debug().AddAction("Default", "Reset Game", 0, [this] { ResetSaveData(); });
+    engine::Time::SetTargetFrameRate(60);
+    engine::Engine::Current().Tweens().SetCapacity(2500, 500);
+    App::ApplicationQuitOrPause::Add(this, &GameManager::SaveGame);
+    engine::Application::SetScreenNeverSleep(true);
+    RegisterReportProviderOnce();
+}
+
+void GameManager::Start() { AppEventManager::InvokeOnGameLaunched(); }
+
+void GameManager::OnDestroy() {
+    // The quit list and the debug panel do not watch their subscribers.
+    App::ApplicationQuitOrPause::Remove(this, &GameManager::SaveGame);
+    if (_resetGameOption != 0) engine::Engine::Current().Debug().Remove(_resetGameOption);
+    _resetGameOption = 0;
+}
+
+void GameManager::OnApplicationPause(bool /*paused*/) { SaveGame(); }
+
+void GameManager::OnApplicationQuit() { SaveGame(); }
+
+void GameManager::TryGetDependencies() {
+    if (!_uiManager) _uiManager = engine::FindFirstObjectOfType<UIManager>();
+    if (!_levelSceneManager) _levelSceneManager = engine::FindFirstObjectOfType<LevelSceneManager>();
+}
+
+void GameManager::LoadGame() {
+    _saveData = SaveSystem::Load();
+    engine::Log::Info("Player data loaded from file.");
+}
+
+void GameManager::SaveGame() {
+    if (TimeElapsed() < kNoSaveSeconds) return;
+    const Locator* locator = Locator::Instance();
+    if (locator == nullptr) return;
+
+    ::PlayerData& playerData = PlayerData();
+    // A level authored without a live balances asset keeps the record's balances.
+    if (const auto* balances = locator->StatsCache()) {
+        playerData.Spice = balances->Spice;
+        playerData.Metal = balances->Metal;
+    }
+    // The level's buildings. No building kind exists in the game yet: a level has no
+    // building, no harvester, no armory (progress 0) and no tent (map absent).
+    playerData.WorkstationLevels = std::map<int, int>{};
+    playerData.HarvesterStatData = std::map<int, HarvesterData>{};
+    playerData.ArmoryDonationProgress = 0;
+    playerData.TentStatData = std::nullopt;
+    SaveSystem::Save(_saveData);
+}
+
+void GameManager::StartLevel() {
+    AppEventManager::InvokeOnLevelStart(Level());
+    ++_attemptNum;
+}
+
+void GameManager::EndLevel(bool finished, float delay) {
+    if (finished) {
+        _attemptNum = 0;
+        AppEventManager::InvokeOnLevelSuccess(Level(), delay);
+        SetLevel(Level() + 1);
+    } else {
+        AppEventManager::InvokeOnLevelFail(Level(), delay);
+    }
+}
+
+void GameManager::RestartLevel() {
+    engine::Time::SetTimeScale(1.0f);
+    AppEventManager::InvokeOnLevelRestart(Level());
+}
+
+void GameManager::NextLevelCallback() {
+    ClearInGameData();
+    engine::Engine::Current().Analytics().ProgressionEvent(engine::ProgressionStatus::Complete,
+                                                           "level" + Velt::Game::NumberFormat::Padded(Level(), 4));
+    SetLevel(Level() + 1);
+    AppEventManager::InvokeOnNextLevelRequest();
+}
+
+void GameManager::PauseButtonCallback() {
+    engine::Time::SetTimeScale(0.0f);
+    AppEventManager::InvokeOnSettingsRequested();
+}
+
+void GameManager::ResumeButtonCallback() {
+    engine::Time::SetTimeScale(1.0f);
+    AppEventManager::InvokeOnSettingsQuit();
+}
+
+void GameManager::ClearInGameData() {
+    SaveSystem::Save(SaveData(Level(), SaveSystem::CreateDefaultPlayerData()));
+    LoadGame();
+}
+
+void GameManager::ResetSaveData() {
+    static_cast<void>(engine::Engine::Current().Prefs().DeleteAll());
+    SaveSystem::DeleteSaveFile();
+    // Without this the next launch would hide the first tent and the spice harvester (their
+    // reveal keys are gone) and start no tutorial to reveal them.
+    static_cast<void>(engine::Engine::Current().Save().DeleteKey(SaveSystem::IsInTutorial));
+    SaveSystem::Save(SaveData(1, SaveSystem::CreateDefaultPlayerData()));
+    LoadGame();
+    engine::Log::Info("Player data reset complete.");
+}
+
+void GameManager::DeleteSaveFile() {
+    static_cast<void>(engine::Engine::Current().Prefs().DeleteAll());
+    SaveSystem::DeleteSaveFile();
+}
+
+void GameManager::ToggleLogs() { SetLogStatus(_logEnabled); }
+
+void GameManager::SetLogStatus(bool value) { engine::Log::SetEnabled(value); }
+
+void GameManager::ResetForTests() {
+    Singleton<GameManager>::ResetForTests();
+    gameStartTime = 0.0f;
+}
+
+}  // namespace Velt::App::Managers
+
+using Velt::App::Managers::GameManager;
+using Velt::App::Managers::App::AppModule;
+
+SF_REGISTER_COMPONENT(Singleton<GameManager>, "Singleton<Velt.App.Managers.GameManager>", engine::Component);
+SF_REGISTER_COMPONENT(AppModule<GameManager>, "Velt.App.Managers.App.AppModule<Velt.App.Managers.GameManager>",
+                      Singleton<GameManager>);
+SF_REGISTER_COMPONENT(GameManager, "Velt.App.Managers.GameManager", AppModule<GameManager>);

@@ -1,0 +1,7 @@
+#include "App/Presentation/Controllers/CanvasController.h"
+
+void CanvasController::Reflect(engine::TypeBuilder<CanvasController>& type) {
+    type.Field("CanvasType", &CanvasController::_canvasType);
+}
+
+SF_REGISTER_COMPONENT(CanvasController, "CanvasController", engine::Component);
