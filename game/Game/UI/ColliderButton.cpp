@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "App/AppModules/HapticManager.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/time/Time.h"
 
@@ -27,6 +28,7 @@ void ColliderButton::OnClickCallback() {
     if (!_canClick) return;
     _canClick = false;
     ScheduleEnableClickable(TapLockSeconds);
+    Velt::App::Managers::HapticManager::PlayLightHaptic();
     _onClick.Invoke();
 }
 

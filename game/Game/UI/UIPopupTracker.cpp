@@ -3,6 +3,7 @@
 #include "Game/Managers/EventManager.h"
 #include "Game/UI/ColliderButton.h"
 #include "Game/UI/IToggleableUI.h"
+#include "Locator.h"
 #include "engine/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeBuilder.h"
@@ -22,6 +23,7 @@ SF_REGISTER_COMPONENT(UIPopupTracker, "Game.UI.UIPopupTracker", engine::Componen
 
 void UIPopupTracker::Awake() {
     GetGameObject().SetActive(true);
+    TakeCamera();
     layerTapCollider = engine::GetMask({"WorldSpaceTapLayer"});
     layerScreenUI = engine::Layers::NameToLayer("UI");
 }
@@ -50,7 +52,13 @@ bool UIPopupTracker::IsPointerOverUI(const std::vector<engine::RaycastResult>& r
     return false;
 }
 
+void UIPopupTracker::TakeCamera() {
+    if (Locator* locator = Locator::Instance()) _camera = locator->Camera;
+}
+
 bool UIPopupTracker::TryClickColliderButton(const engine::Vector2& inputPosition) {
+    // The locator may become active after the tracker when the level scene starts.
+    if (!_camera) TakeCamera();
     if (!_camera) return false;
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(_camera->ScreenPointToRay(inputPosition), engine::Physics::Infinity,

@@ -27,8 +27,9 @@ class IToggleableUI;
 // the "WorldSpaceTapLayer" layer only, takes the nearest hit: a ColliderButton on the hit
 // collider's own object gets OnClickCallback (handled, even when the button is locked out, so
 // the open popup stays open). A miss, or a hit without a ColliderButton, disposes the popup.
-// The camera is the locator's Camera, taken when the tracker is created; with none, every
-// press that misses the UI counts as a miss.
+// The camera is the locator's Camera, taken when the tracker is created (or at the first press
+// when the locator was not there yet); with none, every press that misses the UI counts as a
+// miss.
 //
 // One instance per level scene. It listens to EventManager::OnPopupToggled while active: a
 // popup that announces it opened becomes the current popup (the old one is disposed first);
@@ -74,6 +75,7 @@ protected:
 
 private:
     void SetCurrentPopup(IToggleableUI* popup);
+    void TakeCamera();
 
     engine::Ref<engine::Camera> _camera;
     IToggleableUI* _currentPopup = nullptr;
