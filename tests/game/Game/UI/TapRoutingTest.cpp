@@ -40,12 +40,14 @@ public:
     }
     void Tap() {
         ++taps;
-        EventManager::InvokeOnCameraFocus(focus.Get());
+        if (focusesCamera) EventManager::InvokeOnCameraFocus(focus.Get());
         if (popup) popup->Toggle(true, false, nullptr);
     }
     engine::Ref<engine::Transform> focus;
     Popup* popup = nullptr;
     int taps = 0;
+    // Off where the test taps fixed screen points: a focused camera moves the world under them.
+    bool focusesCamera = false;
 };
 SF_REGISTER_COMPONENT(TapProbe, "TapRoutingTest.TapProbe", engine::Component);
 
@@ -65,12 +67,12 @@ const char* kScene = R"({"objects": [
    "components": [{"type": "BoxCollider", "fields": {"_size": [2, 2, 2]}},
                   {"type": "Game.UI.ColliderButton", "fields": {"_onClick": [{"target": "tent", "method": "TapRoutingTest.TapProbe.Tap"}]}},
                   {"type": "TapRoutingTest.TapProbe", "fields": {"focus": {"ref": "tentFocus"}}}],
-   "children": [{"name": "Focus", "id": "tentFocus", "transform": {"position": [0, 0, -1]}}]},
+   "children": [{"name": "Focus", "id": "tentFocus", "transform": {"position": [3.5, 20, 0]}}]},
   {"name": "Harvester", "id": "harvester", "layer": "WorldSpaceTapLayer", "transform": {"position": [3, 0, 0]},
    "components": [{"type": "BoxCollider", "fields": {"_size": [2, 2, 2]}},
                   {"type": "Game.UI.ColliderButton", "fields": {"_onClick": [{"target": "harvester", "method": "TapRoutingTest.TapProbe.Tap"}]}},
                   {"type": "TapRoutingTest.TapProbe", "fields": {"focus": {"ref": "harvesterFocus"}}}],
-   "children": [{"name": "Focus", "id": "harvesterFocus", "transform": {"position": [0, 0, -1]}}]},
+   "children": [{"name": "Focus", "id": "harvesterFocus", "transform": {"position": [-3.5, 20, 0]}}]},
   {"name": "Rock", "layer": "WorldSpaceTapLayer", "transform": {"position": [0, 0, 6]},
    "components": [{"type": "BoxCollider", "fields": {"_size": [2, 2, 2]}}]},
   {"name": "Dune", "transform": {"position": [0, 0, -6]},
@@ -152,7 +154,7 @@ TEST_F(TapRoutingTest, ATapOnATapTargetRunsItsActionWithALightHaptic) {
 TEST_F(TapRoutingTest, APressOnUIOfTheUILayerNeverReachesTheWorld) {
     Tap(kTent);
     ASSERT_EQ(tracker->CurrentPopup(), tent->popup);
-    engine::FindObject("Hud/Panel")->SetActive(true);  // now over the tent
+    engine::FindObject("Hud/Panel", true)->SetActive(true);  // now over the tent
     Step(10);
     _engine.GetHaptics().ClearPlayed();
     Tap(kTent);
@@ -184,14 +186,16 @@ TEST_F(TapRoutingTest, TapTargetsAreLockedAfterTheirFirstFrameAndAfterEachTap) {
         int expectedTentTaps;
         size_t expectedHaptics;
     };
-    // The armory's first frame was the first Tap's press frame.
+    // The armory's first frame was the first Tap's press frame. A Tap takes two frames, so a
+    // press comes framesBefore + 2 frames after the previous one; locked presses do not renew
+    // the lock.
     const Press presses[] = {
         {"armory 0.05 s after it appeared", kArmory, 1, 0, 1, 0},
-        {"armory at 0.25 s", kArmory, 9, 1, 1, 1},
-        {"tent 0.05 s after its own accepted tap", kTent, 1, 1, 1, 1},
-        {"tent again", kTent, 1, 1, 1, 1},
-        {"tent at 0.15 s after its accepted tap", kTent, 7, 1, 2, 2},
-        {"armory double tap 0.05 s later", kArmory, 1, 1, 2, 2},
+        {"armory at 0.23 s", kArmory, 9, 1, 1, 1},
+        {"armory again 0.05 s after its accepted tap", kArmory, 1, 1, 1, 1},
+        {"tent, its own lock long past", kTent, 1, 1, 2, 2},
+        {"tent 0.05 s after its accepted tap", kTent, 1, 1, 2, 2},
+        {"tent 0.15 s after its accepted tap", kTent, 4, 1, 3, 3},
     };
     for (const Press& p : presses) {
         SCOPED_TRACE(p.name);
@@ -232,13 +236,13 @@ TEST_F(TapRoutingTest, APressThatReachesNoTapTargetClosesThePopupWithTheBackInAn
         EXPECT_EQ(tracker->CurrentPopup(), nullptr);
         EXPECT_EQ(deFocusCount, 2);
         float largest = Scale(tent);
-        for (int frame = 0; frame < 7; ++frame) {
+        for (int frame = 0; frame < 8; ++frame) {
             Step();
             largest = std::max(largest, Scale(tent));
             EXPECT_GT(Scale(tent), 0.0f);
         }
         EXPECT_GT(largest, 1.0f) << "back-in swells before it shrinks";
-        Step();  // 0.15 s after the press
+        Step();  // nine frames of tween time, 0.15 s, after the press frame
         EXPECT_FLOAT_EQ(Scale(tent), 0.0f);
         _engine.GetInput().InjectTouchUp(0, c.at);
         Step();
@@ -268,13 +272,17 @@ TEST_F(TapRoutingTest, OnlyThePressCountsAndAPressWithNothingOpenReturnsNothing)
 TEST_F(TapRoutingTest, TappingASecondBuildingSwitchesPopupsAndReturnsTheCamera) {
     engine::Transform& cameraTransform = camera->GetTransform();
     const Vector3 start = cameraTransform.Position();
+    tent->focusesCamera = harvester->focusesCamera = true;
     Tap(kTent);
     Step(30);
     const Vector3 tentFocus = engine::FindObject("Tent/Focus")->GetTransform().Position();
     EXPECT_NEAR(glm::distance(cameraTransform.Position(), tentFocus), 0.0f, 1e-3f);
     ASSERT_TRUE(camera->GetComponent<CameraController>()->IsFocusedOnSomething());
 
-    Tap(kHarvester);
+    // Focused half a unit right of the centre with a closer view, the harvester is still in sight.
+    const Vector3 harvesterOnScreen = camera->GetComponent<engine::Camera>()->WorldToScreenPoint({3, 0, 0});
+    ASSERT_LT(harvesterOnScreen.x, 1080.0f);
+    Tap({harvesterOnScreen.x, harvesterOnScreen.y});
     // The harvester's focus request came while focused and was ignored; closing the tent's
     // popup returned the camera (twice), and only then the harvester's popup became current.
     EXPECT_EQ(harvester->taps, 1);
