@@ -9,8 +9,10 @@
 #include "Game/Managers/EventManager.h"
 #include "Game/Scriptables/StatsCache.h"
 #include "Locator.h"
+#include "engine/Engine.h"
 #include "engine/app/Application.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/services/DebugOptions.h"
 
 namespace Game::Managers {
 
@@ -60,11 +62,17 @@ void EconomyManager::Awake() {
 void EconomyManager::OnEnable() {
     EventManager::OnSpiceUpdateRequest.Subscribe(this, &EconomyManager::HandleSpiceUpdateRequest);
     EventManager::OnMetalUpdateRequest.Subscribe(this, &EconomyManager::HandleMetalUpdateRequest);
+    // CheatMoney5K adds the same as CheatMoney20K, so the panel offers only the two amounts.
+    engine::DebugOptions& debug = engine::Engine::Current().Debug();
+    _cheatOptions = {debug.AddAction("Cheats", "Add 20K Spice", 0, [this] { CheatMoney20K(); }),
+                     debug.AddAction("Cheats", "Add 1M Spice", 1, [this] { CheatMoney1M(); })};
 }
 
 void EconomyManager::OnDisable() {
     EventManager::OnSpiceUpdateRequest.Unsubscribe(this, &EconomyManager::HandleSpiceUpdateRequest);
     EventManager::OnMetalUpdateRequest.Unsubscribe(this, &EconomyManager::HandleMetalUpdateRequest);
+    for (int id : _cheatOptions) engine::Engine::Current().Debug().Remove(id);
+    _cheatOptions = {};
 }
 
 void EconomyManager::Start() {

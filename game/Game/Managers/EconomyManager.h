@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -44,7 +46,8 @@ public:
     void HandleSpiceUpdateRequest(int amount);
     void HandleMetalUpdateRequest(int amount);
 
-    // Debug entry points; no game code calls them and none touches Metal.
+    // Debug entry points (the "Cheats" actions of the debug panel while the economy is active);
+    // no game code calls them and none touches Metal.
     // Adds 20000 Spice, the same as CheatMoney20K.
     void CheatMoney5K();
     void CheatMoney20K();
@@ -61,6 +64,7 @@ protected:
 
 private:
     engine::Ref<DefaultNamespace::Game::Scriptables::StatsCache> _statsCache;
+    std::array<int, 2> _cheatOptions{};  // debug option ids while active
 };
 
 }  // namespace Game::Managers
