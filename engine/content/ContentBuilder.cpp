@@ -72,7 +72,10 @@ std::unique_ptr<GameObject> ContentBuilder::BuildObject(const Json& entry, ReadC
         }
         object = GameObject::CreateDetached(std::move(name), rect);
     }
-    if (!ApplyEntry(*object, entry, ctx, isInstance)) return nullptr;
+    if (!ApplyEntry(*object, entry, ctx, isInstance)) {
+        ctx.Discard(std::move(object));
+        return nullptr;
+    }
     return object;
 }
 

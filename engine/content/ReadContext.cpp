@@ -1,5 +1,7 @@
 #include "engine/content/ReadContext.h"
 
+#include "engine/core/GameObject.h"
+
 #include <fmt/format.h>
 
 namespace engine {
@@ -23,6 +25,12 @@ bool ReadContext::FailAt(std::string_view child, std::string_view message) {
     PathScope scope(*this, child);
     return Fail(message);
 }
+
+ReadContext::ReadContext(std::string file, AssetDatabase* assets) : _file(std::move(file)), _assets(assets) {}
+
+ReadContext::~ReadContext() = default;
+
+void ReadContext::Discard(std::unique_ptr<GameObject> object) { _discarded.push_back(std::move(object)); }
 
 bool ReadContext::RegisterId(const std::string& id, GameObject* object) {
     if (!_ids.emplace(id, object).second) {

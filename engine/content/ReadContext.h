@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,7 +19,10 @@ class GameObject;
 // integer".
 class ReadContext {
 public:
-    ReadContext(std::string file, AssetDatabase* assets) : _file(std::move(file)), _assets(assets) {}
+    ReadContext(std::string file, AssetDatabase* assets);
+    ~ReadContext();
+    ReadContext(const ReadContext&) = delete;
+    ReadContext& operator=(const ReadContext&) = delete;
 
     [[nodiscard]] const std::string& File() const { return _file; }
     [[nodiscard]] AssetDatabase* Assets() const { return _assets; }
@@ -43,6 +47,10 @@ public:
     void Defer(std::function<bool(ReadContext&)> fixup);
     bool RunFixups();
 
+    // Keeps an object whose entry failed until the context goes: its ids and the fix-ups of its
+    // fields still point into it, and the fix-ups run to report the file's other errors.
+    void Discard(std::unique_ptr<GameObject> object);
+
 private:
     struct Fixup {
         std::vector<std::string> path;
@@ -54,6 +62,7 @@ private:
     std::vector<std::string> _errors;
     std::unordered_map<std::string, GameObject*> _ids;
     std::vector<Fixup> _fixups;
+    std::vector<std::unique_ptr<GameObject>> _discarded;
 };
 
 // Pushes a JSON path segment for the life of the scope.

@@ -176,6 +176,15 @@ const BadCase kBadCases[] = {
     {"UnknownMethod", R"({"objects": [{"id": "w", "components": [{"type": "ContentTestWidget", "fields": {"onTap": [{"target": "w", "method": "Explode"}]}}]}]})",
      "has no component with a method \"Explode\""},
     {"DuplicateId", R"({"objects": [{"id": "x"}, {"id": "x"}]})", "duplicate id \"x\""},
+    // A refused entry's ids and its fields' references are still resolved for the messages after it.
+    {"RefIntoARefusedEntry", R"({"objects": [
+        {"id": "kept", "components": [{"type": "ContentTestWidget", "fields": {"target": {"ref": "inner"}}}]},
+        {"name": "Broken", "id": "x", "children": [{"id": "inner"}, {"id": "x"}]},
+        {"components": [{"type": "ContentTestWidget", "fields": {"target": {"ref": "ghost"}}}]}]})",
+     "no object with id \"ghost\""},
+    {"RefsOfARefusedEntry", R"({"objects": [
+        {"id": "a", "components": [{"type": "ContentTestWidget", "fields": {"target": {"ref": "a"}, "count": "seven"}}]}]})",
+     "fields/count: expected an integer"},
     {"UnknownKey", R"({"objects": [{"nmae": "typo"}]})", "/objects/0/nmae: unknown key"},
     {"UnknownLayer", R"({"objects": [{"layer": "Sky"}]})", "unknown layer \"Sky\""},
     {"BadOverridePath", R"({"objects": [{"template": "templates/Crate.json", "overrides": [{"path": "Lid", "active": false}]}]})",
