@@ -20,6 +20,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/ContentBuilder.h"
@@ -52,6 +53,27 @@ std::filesystem::path DefaultSaveDir() {
     SDL_free(path);
     return dir;
 }
+
+// Active objects with a Button named `name` (or the one object at a hierarchy path).
+std::vector<GameObject*> ButtonsNamed(const std::string& name) {
+    std::vector<GameObject*> out;
+    if (name.find('/') != std::string::npos) {
+        if (GameObject* go = FindObject(name); go && go->GetComponent<Button>()) out.push_back(go);
+        return out;
+    }
+    VisitObjects(false, [&](GameObject& go) {
+        if (go.Name() == name && go.GetComponent<Button>()) out.push_back(&go);
+        return true;
+    });
+    return out;
+}
+
+bool IsSelfOrAncestor(const GameObject* ancestor, const GameObject* object) {
+    for (; object != nullptr; object = object->Parent()) {
+        if (object == ancestor) return true;
+    }
+    return false;
+}
 }  // namespace
 
 // Plays script events through the real input path: the first touch, which the input state
@@ -81,13 +103,20 @@ public:
         const Vector3 s = camera->WorldToScreenPoint(go->GetTransform().Position());
         return _app.ToReference({s.x, s.y});
     }
+    // Several copies of a panel may carry a button of one name (closed popups stay active at
+    // scale zero); the click goes to the first whose centre the player can actually press.
     std::optional<Vector2> ButtonPoint(const std::string& name) override {
-        GameObject* go = FindObject(name);
-        if (!go || !go->GetComponent<Button>()) return std::nullopt;
-        auto* rect = dynamic_cast<RectTransform*>(&go->GetTransform());
-        if (!rect) return std::nullopt;
         Canvas::ForceUpdateCanvases();
-        return _app.ToReference(Canvas::InputRect(*rect).Center());
+        std::optional<Vector2> fallback;
+        for (GameObject* go : ButtonsNamed(name)) {
+            auto* rect = dynamic_cast<RectTransform*>(&go->GetTransform());
+            if (!rect) continue;
+            const Vector2 centre = Canvas::InputRect(*rect).Center();
+            const auto hits = EventSystem::RaycastAll(centre);
+            if (!hits.empty() && IsSelfOrAncestor(go, hits.front().gameObject)) return _app.ToReference(centre);
+            if (!fallback) fallback = _app.ToReference(centre);
+        }
+        return fallback;
     }
     void Pause(bool paused) override { _app.NotifyPause(paused); }
     void Focus(bool focused) override { _app.NotifyFocus(focused); }
