@@ -93,9 +93,11 @@ engine::Routine Worker::MoveToSpiceWorkingPoint(::WorkerStandPoint* workerStandP
     engine::Ref<::WorkerStandPoint> point = workerStandPoint;
     if (!point) co_return;
     engine::Ref<Worker> self = this;
-    co_await Move(&point->GetTransform(), [self] {
+    // Named first: GCC 12 would destroy a capturing temporary of the co_await expression twice.
+    engine::Routine walk = Move(&point->GetTransform(), [self] {
         if (self && self->_selectedHarvester) self->_selectedHarvester->TurnWorkerIntoHelicopter();
     });
+    co_await std::move(walk);
 }
 
 engine::Routine Worker::WorkerFlow(Harvester* harvester) {
