@@ -1,0 +1,163 @@
+// The shipped game played headless through scripts: balances on the HUD, the save step, and
+// the first loop of buying, assigning and earning, kept across a restart.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/Sandforge.h"
+
+namespace {
+
+using nlohmann::json;
+using sandforge::test::RunSandforge;
+using sandforge::test::TempDir;
+
+json ReadJson(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return json::parse(in, nullptr, false);
+}
+
+bool LogHas(const json& report, const std::string& fragment) {
+    for (const auto& line : report["log"]) {
+        if (line["text"].get<std::string>().find(fragment) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The shown text of the first object carrying `component`.
+std::string TextOf(const json& report, const std::string& component) {
+    for (const auto& o : report["objects"]) {
+        for (const auto& c : o["components"]) {
+            if (c == component && o.contains("text")) return o["text"].get<std::string>();
+        }
+    }
+    return "<none>";
+}
+
+// Runs the game headless with its save files in `dir`/save and returns the report.
+json Play(const TempDir& dir, const std::string& name, const std::string& seconds, const json& script = json::array()) {
+    std::vector<std::string> args{"--headless", "--save-dir", (dir.path / "save").string(), "--seconds", seconds,
+                                  "--report", (dir.path / (name + ".json")).string()};
+    if (!script.empty()) {
+        const auto file = dir.path / (name + "-script.json");
+        std::ofstream(file) << script.dump();
+        args.insert(args.end(), {"--script", file.string()});
+    }
+    const auto result = RunSandforge(args);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    return ReadJson(dir.path / (name + ".json"));
+}
+
+TEST(Hud, ShowsTheDefaultBalancesOnAFreshSaveAndTheStoredOnesAfterARestart) {
+    TempDir dir;
+    const json fresh = Play(dir, "fresh", "6");
+    EXPECT_EQ(fresh["spice"], 200);
+    EXPECT_EQ(fresh["metal"], 0);
+    EXPECT_EQ(TextOf(fresh, "SpiceUIController"), "200");
+    EXPECT_EQ(TextOf(fresh, "MetalUIController"), "0");
+
+    json store = ReadJson(dir.path / "save" / "save.json");
+    ASSERT_TRUE(store.contains("saveData")) << "the quit at the end of the run saves";
+    store["saveData"]["PlayerData"]["Spice"] = 12500;
+    store["saveData"]["PlayerData"]["Metal"] = 640;
+    std::ofstream(dir.path / "save" / "save.json") << store.dump();
+    const json restored = Play(dir, "restored", "6");
+    EXPECT_EQ(restored["spice"], 12500);
+    EXPECT_EQ(restored["metal"], 640);
+    EXPECT_EQ(TextOf(restored, "SpiceUIController"), "12.5K");
+    EXPECT_EQ(TextOf(restored, "MetalUIController"), "640");
+}
+
+TEST(SaveStep, AQuitAfterTheFirstFiveSecondsSavesLevelOneAndTheBalancesAnEarlierOneSavesNothing) {
+    const struct {
+        double quitAt;
+        bool saved;
+    } cases[] = {{6.0, true}, {3.0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quitAt);
+        TempDir dir;
+        const json report = Play(dir, "run", "8", json::array({{{"at", c.quitAt}, {"do", "quit"}}}));
+        EXPECT_LT(report["gameTime"].get<double>(), 7.0) << "the script's quit ends the run";
+        EXPECT_EQ(LogHas(report, "Save data saved to file."), c.saved);
+        const auto file = dir.path / "save" / "save.json";
+        if (!c.saved) {
+            EXPECT_FALSE(std::filesystem::exists(file) && ReadJson(file).contains("saveData"));
+            continue;
+        }
+        const json store = ReadJson(file);
+        ASSERT_TRUE(store.contains("saveData")) << store.dump();
+        EXPECT_EQ(store["saveData"]["Level"], 1);
+        EXPECT_EQ(store["saveData"]["PlayerData"]["Spice"], 200);
+        EXPECT_EQ(store["saveData"]["PlayerData"]["Metal"], 0);
+    }
+}
+
+// The harvester's saved record, by its save index.
+json HarvesterRecord(const json& store, int saveIndex) {
+    for (const auto& entry : store["saveData"]["PlayerData"]["HarvesterStatData"]) {
+        if (entry[0] == saveIndex) return entry[1];
+    }
+    return nullptr;
+}
+
+int WorkersNear(const json& report, double x, double z, double radius) {
+    int count = 0;
+    for (const auto& o : report["objects"]) {
+        if (o["path"] != "Worker") continue;
+        const double dx = o["position"][0].get<double>() - x;
+        const double dz = o["position"][2].get<double>() - z;
+        if (dx * dx + dz * dz <= radius * radius) ++count;
+    }
+    return count;
+}
+
+TEST(PlayLoop, BuyTheTentAndAHarvesterAssignThreeWorkersEarnSpiceAndKeepItAllAfterARestart) {
+    TempDir dir;
+    // The tent costs 50 and the first harvester 100 of the 200 Spice a new player has.
+    const json script = json::array({
+        {{"at", 3.0}, {"do", "tap"}, {"object", "Buildings/Tent"}},
+        {{"at", 4.0}, {"do", "click"}, {"button", "BuyButton"}},
+        {{"at", 7.5}, {"do", "tap"}, {"object", "Buildings/SpiceHarvesterA"}},
+        {{"at", 8.5}, {"do", "click"}, {"button", "BuyButton"}},
+        {{"at", 13.0}, {"do", "tap"}, {"object", "Buildings/SpiceHarvesterA"}},
+        {{"at", 14.0}, {"do", "click"}, {"button", "AssignButton"}},
+        {{"at", 14.5}, {"do", "click"}, {"button", "AssignButton"}},
+        {{"at", 15.0}, {"do", "click"}, {"button", "AssignButton"}},
+        {{"at", 15.5}, {"do", "tap"}, {"screen", {120, 260}}},
+        {{"at", 40.0}, {"do", "quit"}},
+    });
+    const json first = Play(dir, "first", "45", script);
+    EXPECT_EQ(first["openPopup"], nullptr) << "the tap on open ground closed the harvester's panel";
+    const int earned = first["spice"].get<int>() - 50;
+    EXPECT_GT(earned, 0) << "three workers delivered";
+    EXPECT_EQ(earned % 5, 0) << "each delivery is the output value of 5 per worker";
+    const json harvesterA = [&] {
+        for (const auto& o : first["objects"]) {
+            if (o["path"] == "Buildings/SpiceHarvesterA") return o;
+        }
+        return json(nullptr);
+    }();
+    ASSERT_FALSE(harvesterA.is_null());
+    const double hx = harvesterA["position"][0].get<double>();
+    const double hz = harvesterA["position"][2].get<double>();
+    EXPECT_EQ(WorkersNear(first, hx, hz, 3.5), 3) << "they stand at the harvester's stand points";
+
+    const json store = ReadJson(dir.path / "save" / "save.json");
+    EXPECT_EQ(store["saveData"]["PlayerData"]["Spice"], first["spice"]);
+    EXPECT_EQ(HarvesterRecord(store, 1)["WorkerCount"], 3);
+
+    // A restart with no input: the harvester is built, claims its workers again and earns on.
+    const json second = Play(dir, "second", "30");
+    EXPECT_EQ(second["openPopup"], nullptr);
+    EXPECT_EQ(WorkersNear(second, hx, hz, 3.5), 3);
+    EXPECT_GT(second["spice"].get<int>(), first["spice"].get<int>());
+    EXPECT_EQ(HarvesterRecord(ReadJson(dir.path / "save" / "save.json"), 1)["WorkerCount"], 3);
+}
+
+}  // namespace
