@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -158,6 +160,50 @@ TEST(PlayLoop, BuyTheTentAndAHarvesterAssignThreeWorkersEarnSpiceAndKeepItAllAft
     EXPECT_EQ(WorkersNear(second, hx, hz, 3.5), 3);
     EXPECT_GT(second["spice"].get<int>(), first["spice"].get<int>());
     EXPECT_EQ(HarvesterRecord(ReadJson(dir.path / "save" / "save.json"), 1)["WorkerCount"], 3);
+}
+
+// The camera's offset from its resting place along its own right and up axes.
+std::pair<double, double> CameraPan(const json& report) {
+    const double pitch = 40.0 * M_PI / 180.0;
+    const double h = std::sqrt(0.5);
+    const double right[3] = {h, 0.0, -h};
+    const double up[3] = {std::sin(pitch) * h, std::cos(pitch), std::sin(pitch) * h};
+    const double rest[3] = {-40.0 * std::cos(pitch) * h, 40.0 * std::sin(pitch), -40.0 * std::cos(pitch) * h};
+    for (const auto& o : report["objects"]) {
+        if (o["path"] != "CameraRig/Main Camera") continue;
+        double x = 0.0;
+        double y = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double d = o["position"][i].get<double>() - rest[i];
+            x += d * right[i];
+            y += d * up[i];
+        }
+        return {x, y};
+    }
+    return {NAN, NAN};
+}
+
+TEST(Camera, AOneFingerSwipeOverOpenGroundPansTheViewWithinItsLimits) {
+    const struct {
+        const char* name;
+        json from, to;
+        double x, y;  // expected pan: the view follows the finger, the camera moves against it
+    } cases[] = {
+        {"nothing", nullptr, nullptr, 0.0, 0.0},
+        {"far to the upper right stops at the lower left limits", {300, 1600}, {900, 1100}, -5.0, -4.0},
+        {"far to the lower left stops at the upper right limits", {900, 1100}, {300, 1600}, 5.0, 6.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        json script = json::array();
+        if (!c.from.is_null()) script.push_back({{"at", 3.0}, {"do", "swipe"}, {"from", c.from}, {"to", c.to}, {"duration", 0.4}});
+        const json report = Play(dir, "run", "4", script);
+        EXPECT_EQ(report["openPopup"], nullptr) << "a swipe from open ground opens nothing";
+        const auto [x, y] = CameraPan(report);
+        EXPECT_NEAR(x, c.x, 1e-3);
+        EXPECT_NEAR(y, c.y, 1e-3);
+    }
 }
 
 }  // namespace
