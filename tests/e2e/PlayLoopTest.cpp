@@ -162,6 +162,51 @@ TEST(PlayLoop, BuyTheTentAndAHarvesterAssignThreeWorkersEarnSpiceAndKeepItAllAft
     EXPECT_EQ(HarvesterRecord(ReadJson(dir.path / "save" / "save.json"), 1)["WorkerCount"], 3);
 }
 
+bool IsShown(const json& report, const std::string& path) {
+    for (const auto& o : report["objects"]) {
+        if (o["path"] == path) return true;
+    }
+    return false;
+}
+
+TEST(PlayLoop, StatUpgradesUpToTheCapOfferTheLevelUpWhichShowsTheNextModelAndIsKeptAfterARestart) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / "save");
+    // A built tent and harvester with no workers, so nothing is earned during the run.
+    const json record = {{"Level", 1},
+                         {"PlayerData", {{"Spice", 5000}, {"Metal", 100}, {"ArmoryDonationProgress", 0},
+                                         {"WorkstationLevels", {{0, 1}, {1, 1}}},
+                                         {"TentStatData", {{0, 1}}},
+                                         {"HarvesterStatData", {{1, {{"DurationStatLevel", 1}, {"OutputStatLevel", 1}, {"WorkerCount", 0}}}}}}}};
+    std::ofstream(dir.path / "save" / "save.json") << json{{"saveData", record}}.dump();
+
+    json script = json::array({{{"at", 3.0}, {"do", "tap"}, {"object", "Buildings/SpiceHarvesterA"}},
+                               // Offered only once both stats reach the level's cap of 5: this one does nothing.
+                               {{"at", 3.5}, {"do", "click"}, {"button", "UpgradeButton"}}});
+    double at = 4.0;
+    for (const char* button : {"DurationUpgradeButton", "OutputUpgradeButton"}) {
+        for (int i = 0; i < 4; ++i, at += 0.3) script.push_back({{"at", at}, {"do", "click"}, {"button", button}});
+    }
+    script.push_back({{"at", at + 0.5}, {"do", "click"}, {"button", "UpgradeButton"}});
+    script.push_back({{"at", at + 1.5}, {"do", "click"}, {"button", "LevelUpButton"}});
+    script.push_back({{"at", at + 3.0}, {"do", "quit"}});
+    const json first = Play(dir, "first", "15", script);
+    // Duration levels 2-5 cost 30 + 41 + 57 + 79, output levels 40 + 57 + 81 + 115, the level-up 300 and 20 Metal.
+    EXPECT_EQ(first["spice"], 5000 - 207 - 293 - 300);
+    EXPECT_EQ(first["metal"], 80);
+    EXPECT_TRUE(IsShown(first, "Buildings/SpiceHarvesterA/Content/Level2"));
+    EXPECT_FALSE(IsShown(first, "Buildings/SpiceHarvesterA/Content/Level1"));
+
+    const json store = ReadJson(dir.path / "save" / "save.json");
+    EXPECT_EQ(HarvesterRecord(store, 1)["DurationStatLevel"], 5);
+    EXPECT_EQ(HarvesterRecord(store, 1)["OutputStatLevel"], 5);
+    EXPECT_EQ(store["saveData"]["PlayerData"]["WorkstationLevels"], json({{0, 1}, {1, 2}, {2, 0}, {3, 0}}));
+
+    const json second = Play(dir, "second", "6");
+    EXPECT_TRUE(IsShown(second, "Buildings/SpiceHarvesterA/Content/Level2"));
+    EXPECT_EQ(second["spice"], first["spice"]);
+}
+
 // The camera's offset from its resting place along its own right and up axes.
 std::pair<double, double> CameraPan(const json& report) {
     const double pitch = 40.0 * M_PI / 180.0;
