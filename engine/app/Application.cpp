@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 
@@ -362,11 +363,20 @@ bool Application::ValidateContent(const std::filesystem::path& contentDir) {
             ok = false;
         }
     }
-    // Every other authored file: templates and data assets.
+    // Every other authored file: scenes outside the build (previews, the picture studio),
+    // templates and data assets.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(contentDir)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
         const std::string rel = std::filesystem::relative(entry.path(), contentDir).generic_string();
-        if (rel == "build.json" || rel.rfind("scenes/", 0) == 0) continue;
+        if (rel == "build.json" || std::find(scenes.begin(), scenes.end(), rel) != scenes.end()) continue;
+        if (rel.rfind("scenes/", 0) == 0) {
+            Scene scene(rel);
+            if (!ContentBuilder::BuildSceneFile(engine.Assets(), rel, scene, error)) {
+                Log::Error("{}", error);
+                ok = false;
+            }
+            continue;
+        }
         if (!engine.Assets().Load(rel, &error)) {
             Log::Error("{}", error);
             ok = false;

@@ -39,6 +39,13 @@ TEST(HeadlessRun, BrokenContentIsRefusedWithTheFileAndPath) {
     const auto validate = RunSandforge({"--validate", "--content", (dir.path / "content").string()});
     EXPECT_NE(validate.exitCode, 0);
     EXPECT_NE(validate.output.find("/objects/0/name"), std::string::npos) << validate.output;
+
+    // A scene outside the build (a preview) is checked too.
+    std::ofstream(dir.path / "content/scenes/P.json") << R"({"objects": []})";
+    std::ofstream(dir.path / "content/scenes/Preview.json") << R"({"objects": [{"layer": "Sky"}]})";
+    const auto preview = RunSandforge({"--validate", "--content", (dir.path / "content").string()});
+    EXPECT_NE(preview.exitCode, 0);
+    EXPECT_NE(preview.output.find("scenes/Preview.json: /objects/0/layer"), std::string::npos) << preview.output;
 }
 
 TEST(HeadlessRun, ShippedContentValidates) {
