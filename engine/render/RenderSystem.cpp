@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -162,10 +163,13 @@ void RenderSystem::Draw(Engine&, Renderer& renderer) {
     for (Canvas* canvas : Canvas::CanvasesInDrawOrder()) {
         graphics.clear();
         canvas->GraphicsInDrawOrder(graphics);
-        const float canvasScale = canvas->ScaleFactor();
         for (Graphic* g : graphics) {
             if (const RectTransform* rect = g->GetRectTransform()) {
-                DrawGraphic(renderer, *g, Canvas::ScreenRect(*rect), canvasScale);
+                // The canvas's scale times every scale above the graphic, so text and borders
+                // grow with a popup that opens; a collapsed one (a closed popup) draws nothing.
+                const float scale = std::abs(rect->LossyScale().y);
+                if (scale < 1e-3f) continue;
+                DrawGraphic(renderer, *g, Canvas::ScreenRect(*rect), scale);
             }
         }
     }
