@@ -6,6 +6,7 @@
 #include "Game/UI/PurchasePanelUI.h"
 #include "Game/UI/UpgradePanelUI.h"
 #include "Locator.h"
+#include "Utilities/ListAt.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/TypeRegistry.h"
@@ -34,7 +35,8 @@ void Building::Reflect(engine::TypeBuilder<Building>& type) {
 Game::UI::Popup* Building::CurrentPopup() const { return currentPopup.Get(); }
 
 engine::Sprite* Building::BuildingSprite(int index) const {
-    return index >= 0 && index < static_cast<int>(buildingsprites.size()) ? buildingsprites[static_cast<std::size_t>(index)].Get() : nullptr;
+    const auto* sprite = EntryAt(buildingsprites, index);
+    return sprite != nullptr ? sprite->Get() : nullptr;
 }
 
 void Building::Awake() { cameraFocusPosition = GetGameObject().GetComponentInChildren<::CameraPositionFocus>(true); }

@@ -26,6 +26,11 @@ void Locator::Reflect(engine::TypeBuilder<Locator>& type) {
         .Field("ArmoryPurchasePanelUI", &Locator::ArmoryPurchasePanelUI);
 }
 
+DefaultNamespace::Game::Scriptables::StatsCache* Locator::LiveBalances() {
+    const Locator* locator = Instance();
+    return locator != nullptr ? locator->StatsCache() : nullptr;
+}
+
 DefaultNamespace::Game::Scriptables::StatsCache* Locator::StatsCache() const { return _statsCache.Get(); }
 
 SF_REGISTER_COMPONENT(SingletonBehaviour<Locator>, "SingletonBehaviour<Locator>", engine::Component);

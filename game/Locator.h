@@ -28,6 +28,8 @@ public:
 
     // The live balances asset (changed only by the economy); null when not authored.
     [[nodiscard]] DefaultNamespace::Game::Scriptables::StatsCache* StatsCache() const;
+    // The loaded level's live balances asset; null without a locator or asset.
+    [[nodiscard]] static DefaultNamespace::Game::Scriptables::StatsCache* LiveBalances();
 
     // The camera's transform (billboards face it).
     engine::Ref<engine::Transform> CameraTransform;

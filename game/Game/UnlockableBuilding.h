@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Building.h"
+#include "engine/time/Routine.h"
 
 // A building bought for Spice: level 0 means not bought (a purchase popup and a visual marking
 // the site as available), 1 and above bought. The model is hidden when the component is created
@@ -24,6 +25,13 @@ public:
 
 protected:
     void Awake() override;
+
+    // Takes pool `poolId` of the level's scene object pool at the building's position; null
+    // without a locator or pool.
+    engine::GameObject* SpawnEffect(int poolId) const;
+    // The construction on screen: dust for `duration` seconds while the content is shrunk to
+    // nothing, then a burst and a 0.5 s scale-up of the content, shown again.
+    engine::Routine PlayConstruction(float duration);
 
     engine::Ref<engine::GameObject> _buildingContent;
     engine::Ref<engine::GameObject> _unlockVisual;

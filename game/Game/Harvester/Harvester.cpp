@@ -19,6 +19,7 @@
 #include "Game/UI/PurchasePanelUI.h"
 #include "Game/Worker/Worker.h"
 #include "Locator.h"
+#include "Utilities/ListAt.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleSystem.h"
@@ -36,44 +37,15 @@ namespace {
 constexpr std::string_view kPurchasePanelType = "Game.UI.PurchasePanelUI";
 constexpr std::string_view kUpgradePanelType = "Game.UI.HarvesterUpgradePanelUI";
 constexpr int kBuildingEffectPoolId = 0;
-constexpr int kConstructionDustPoolId = 1;
-constexpr float kScaleUpSeconds = 0.5f;
-
-template <class T>
-T At(const std::vector<T>& list, int index, T fallback = T{}) {
-    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)] : fallback;
-}
-
-// The value in force at the stat's own level (row Level - 1).
-float ValueInForce(const Stat* stat) {
-    if (stat == nullptr) return 0.0f;
-    const int row = stat->Level() - 1;
-    const auto& rows = stat->StatConfigData();
-    return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)].Stat : 0.0f;
-}
-
-const DefaultNamespace::Game::Scriptables::StatConfigData* Row(const Stat* stat, int row) {
-    if (stat == nullptr || row < 0 || row >= static_cast<int>(stat->StatConfigData().size())) return nullptr;
-    return &stat->StatConfigData()[static_cast<std::size_t>(row)];
-}
 
 int LiveSpice() {
-    const Locator* locator = Locator::Instance();
-    const auto* balances = locator != nullptr ? locator->StatsCache() : nullptr;
+    const auto* balances = Locator::LiveBalances();
     return balances != nullptr ? balances->Spice : 0;
 }
 
 int LiveMetal() {
-    const Locator* locator = Locator::Instance();
-    const auto* balances = locator != nullptr ? locator->StatsCache() : nullptr;
+    const auto* balances = Locator::LiveBalances();
     return balances != nullptr ? balances->Metal : 0;
-}
-
-// Spawns from the level's scene object pool; null without a locator or pool.
-engine::GameObject* SpawnEffect(int id, const engine::Vector3& position) {
-    const Locator* locator = Locator::Instance();
-    if (locator == nullptr || !locator->SceneObjectPool) return nullptr;
-    return locator->SceneObjectPool->SpawnFromPool(id, position, engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
 }
 }  // namespace
 
@@ -106,7 +78,7 @@ std::vector<Worker*> Harvester::ListOfWorkers() const {
 void Harvester::Awake() {
     UnlockableBuilding::Awake();
     for (WorkerStandPoint* point : GetGameObject().GetComponentsInChildren<WorkerStandPoint>(true)) _workerStandPoints.emplace_back(point);
-    if (_buildingConfig) _maxWorkerAmount = At(_buildingConfig->WorkerAmount(), 0);
+    if (_buildingConfig) _maxWorkerAmount = ValueAt(_buildingConfig->WorkerAmount(), 0);
     for (Helicopter* helicopter : GetGameObject().GetComponentsInChildren<Helicopter>(true)) _helicopterList.emplace_back(helicopter);
 }
 
@@ -117,7 +89,7 @@ void Harvester::Start() {
         _outputImage = _typeOfHarvest == ::TypeOfHarvest::Refinery ? locator->MetalImage : locator->SpiceImage;
     }
     LoadFromSave();
-    if (_durationStat) _durationStat->SetValue(ValueInForce(_durationStatScriptable.Get()));
+    if (_durationStat) _durationStat->SetValue((_durationStatScriptable ? _durationStatScriptable->ValueInForce() : 0.0f));
     UpdateOutputValue();
 }
 
@@ -140,7 +112,7 @@ void Harvester::SetLevel(int newLevel, bool fromSave) {
     if (newLevel == Level) return;
     Level = newLevel;
     if (Level > 0) {
-        if (_buildingConfig) _maxWorkerAmount = At(_buildingConfig->WorkerAmount(), Level - 1, _maxWorkerAmount);
+        if (_buildingConfig) _maxWorkerAmount = ValueAt(_buildingConfig->WorkerAmount(), Level - 1, _maxWorkerAmount);
         if (_unlockVisual) _unlockVisual->SetActive(false);
         StartRoutine(BuildingConstruction(_constructionTime, fromSave));
     }
@@ -188,7 +160,7 @@ void Harvester::TapCallBack() {
     if (currentPopup) currentPopup->Toggle(true, false, nullptr);
 }
 
-float Harvester::OutputPerWorker() const { return ValueInForce(_outputStatScriptable.Get()); }
+float Harvester::OutputPerWorker() const { return _outputStatScriptable ? _outputStatScriptable->ValueInForce() : 0.0f; }
 
 void Harvester::UpdateOutputValue() {
     if (_outputStat) _outputStat->SetValue(OutputPerWorker() * static_cast<float>(_currentWorkerAmount));
@@ -223,8 +195,8 @@ void Harvester::DurationUpgrade() {
     Stat* stat = _durationStatScriptable.Get();
     if (stat == nullptr || !_buildingConfig) return;
     const int level = stat->Level();
-    if (level >= static_cast<int>(At(_buildingConfig->MaxLevels(), Level - 1, 0u))) return;
-    const auto* row = Row(stat, level);
+    if (level >= static_cast<int>(ValueAt(_buildingConfig->MaxLevels(), Level - 1, 0u))) return;
+    const auto* row = stat->Row(level);
     if (row == nullptr || LiveSpice() < row->UpgradePrice) return;
     if (_durationStat) _durationStat->SetValue(row->Stat);
     stat->SetLevel(level + 1);
@@ -236,8 +208,8 @@ void Harvester::ProductionOutputUpgrade() {
     Stat* stat = _outputStatScriptable.Get();
     if (stat == nullptr || !_buildingConfig) return;
     const int level = stat->Level();
-    if (level >= static_cast<int>(At(_buildingConfig->MaxLevels(), Level - 1, 0u))) return;
-    const auto* row = Row(stat, level);
+    if (level >= static_cast<int>(ValueAt(_buildingConfig->MaxLevels(), Level - 1, 0u))) return;
+    const auto* row = stat->Row(level);
     if (row == nullptr || LiveSpice() < row->UpgradePrice) return;
     stat->SetLevel(level + 1);
     if (_outputStat) _outputStat->SetValue(row->Stat * static_cast<float>(_currentWorkerAmount));
@@ -256,9 +228,9 @@ void Harvester::BuildingUpgrade() {
         if (model) model->SetActive(false);
     }
     ++Level;
-    SpawnEffect(kBuildingEffectPoolId, GetTransform().Position());
+    SpawnEffect(kBuildingEffectPoolId);
     ShowModel(Level - 1);
-    _maxWorkerAmount = At(_buildingConfig->WorkerAmount(), Level - 1, _maxWorkerAmount);
+    _maxWorkerAmount = ValueAt(_buildingConfig->WorkerAmount(), Level - 1, _maxWorkerAmount);
     HapticManager::PlayLightHaptic();
     EventManager::InvokeOnSpiceUpdateRequest(-price.Spice);
     EventManager::InvokeOnMetalUpdateRequest(-price.Metal);
@@ -319,29 +291,14 @@ engine::Routine Harvester::LoadWorkersFromSave(int workerCount) {
 }
 
 engine::Routine Harvester::BuildingConstruction(float duration, bool fromSave) {
-    engine::GameObject* content = _buildingContent.Get();
-    const engine::Vector3 scale = content != nullptr ? content->GetTransform().LocalScale() : engine::Vector3(1.0f);
     if (fromSave) {
         for (const auto& model : _buildingModelList) {
             if (model) model->SetActive(false);
         }
         ShowModel(Level - 1);
-        if (content != nullptr) content->SetActive(true);
-        IsActivated = true;
-        co_return;
-    }
-    engine::Ref<engine::ParticleSystem> dust;
-    if (engine::GameObject* effect = SpawnEffect(kConstructionDustPoolId, GetTransform().Position())) {
-        effect->GetTransform().SetRotation(engine::EulerDegrees(engine::Vector3(-90.0f, 0.0f, 0.0f)));
-        dust = effect->GetComponentInChildren<engine::ParticleSystem>(true);
-    }
-    if (content != nullptr) engine::TweenLocalScale(content->GetTransform(), engine::Vector3(0.0f), 0.0f);
-    co_await engine::WaitForSeconds(duration);
-    if (dust) dust->Stop();
-    SpawnEffect(kBuildingEffectPoolId, GetTransform().Position());
-    if (_buildingContent) {
-        engine::TweenLocalScale(_buildingContent->GetTransform(), scale, kScaleUpSeconds);
-        _buildingContent->SetActive(true);
+        if (_buildingContent) _buildingContent->SetActive(true);
+    } else {
+        co_await PlayConstruction(duration);
     }
     IsActivated = true;
 }

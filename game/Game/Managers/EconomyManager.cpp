@@ -34,8 +34,7 @@ int SaturatingAdd(int balance, int amount) {
 
 // The run report's "spice" and "metal": the live balances of the loaded level, null without one.
 void ReportBalances(nlohmann::json& report) {
-    const Locator* locator = Locator::Instance();
-    const StatsCache* balances = locator != nullptr ? locator->StatsCache() : nullptr;
+    const StatsCache* balances = Locator::LiveBalances();
     report["spice"] = balances != nullptr ? nlohmann::json(balances->Spice) : nlohmann::json(nullptr);
     report["metal"] = balances != nullptr ? nlohmann::json(balances->Metal) : nlohmann::json(nullptr);
 }
@@ -54,9 +53,7 @@ void EconomyManager::Reflect(engine::TypeBuilder<EconomyManager>& type) {
 }
 
 void EconomyManager::Awake() {
-    if (const Locator* locator = Locator::Instance()) {
-        _statsCache = locator->StatsCache();
-    }
+    _statsCache = Locator::LiveBalances();
 }
 
 void EconomyManager::OnEnable() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Game/Scriptables/StatConfigData.h"
+#include "Utilities/ListAt.h"
 #include "engine/content/AssetDatabase.h"
 
 namespace engine {
@@ -31,6 +32,13 @@ public:
     void SetLevel(int level) { _level = level; }
     [[nodiscard]] const StatConfigRows& StatConfigData() const { return _statConfigData; }
     void SetStatConfigData(StatConfigRows rows) { _statConfigData = std::move(rows); }
+    // Row `row` of the table, or null outside it.
+    [[nodiscard]] const StatConfigRows::value_type* Row(int row) const { return EntryAt(_statConfigData, row); }
+    // The value in force at the stat's own level (row Level - 1); 0 outside the table.
+    [[nodiscard]] float ValueInForce() const {
+        const auto* row = Row(_level - 1);
+        return row != nullptr ? row->Stat : 0.0f;
+    }
     // Base and growth of the price generator.
     [[nodiscard]] float BaseCost() const { return _baseCost; }
     void SetBaseCost(float baseCost) { _baseCost = baseCost; }

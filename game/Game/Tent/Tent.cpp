@@ -15,6 +15,7 @@
 #include "Game/UI/PurchasePanelUI.h"
 #include "Game/Worker/Worker.h"
 #include "Locator.h"
+#include "Utilities/ListAt.h"
 #include "engine/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
@@ -36,31 +37,9 @@ constexpr std::string_view kPurchasePanelType = "Game.UI.PurchasePanelUI";
 // The tent's own upgrade panel type; a level without one gives a bought tent no popup.
 constexpr std::string_view kUpgradePanelType = "Game.UI.TentUpgradePanelUI";
 constexpr int kBuildingEffectPoolId = 0;
-constexpr int kConstructionDustPoolId = 1;
 constexpr int kWorkerPoolId = 0;
-constexpr float kScaleUpSeconds = 0.5f;
 constexpr float kSpawnDelaySeconds = 0.1f;
 
-template <class T>
-T At(const std::vector<T>& list, int index, T fallback = T{}) {
-    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)] : fallback;
-}
-
-const DefaultNamespace::Game::Scriptables::StatConfigData* Row(const Stat* stat, int row) {
-    if (stat == nullptr || row < 0 || row >= static_cast<int>(stat->StatConfigData().size())) return nullptr;
-    return &stat->StatConfigData()[static_cast<std::size_t>(row)];
-}
-
-const DefaultNamespace::Game::Scriptables::StatsCache* LiveBalances() {
-    const Locator* locator = Locator::Instance();
-    return locator != nullptr ? locator->StatsCache() : nullptr;
-}
-
-engine::GameObject* SpawnEffect(int id, const engine::Vector3& position) {
-    const Locator* locator = Locator::Instance();
-    if (locator == nullptr || !locator->SceneObjectPool) return nullptr;
-    return locator->SceneObjectPool->SpawnFromPool(id, position, engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
-}
 }  // namespace
 
 void Tent::Reflect(engine::TypeBuilder<Tent>& type) {
@@ -80,13 +59,13 @@ void Tent::Awake() {
     // Active descendants only: points under the hidden building content are not found.
     for (WorkerSpawnPoint* point : GetGameObject().GetComponentsInChildren<WorkerSpawnPoint>(false)) _workerSpawnPoints.emplace_back(point);
     CloseOffTentModels();
-    if (_buildingConfig) _maxWorkerAmount = At(_buildingConfig->WorkerAmount(), 0);
+    if (_buildingConfig) _maxWorkerAmount = ValueAt(_buildingConfig->WorkerAmount(), 0);
 }
 
 void Tent::Start() {
     LoadFromSave();
     if (_movementSpeed && _movementSpeedStat) {
-        if (const auto* row = Row(_movementSpeedStat.Get(), _movementSpeedStat->Level() - 1)) _movementSpeed->SetValue(row->Stat);
+        if (const auto* row = _movementSpeedStat->Row(_movementSpeedStat->Level() - 1)) _movementSpeed->SetValue(row->Stat);
     }
 }
 
@@ -159,15 +138,15 @@ void Tent::TapCallBack() {
 
 void Tent::WorkerMovementSpeedUpgrade() {
     Stat* stat = _movementSpeedStat.Get();
-    const auto* balances = LiveBalances();
+    const auto* balances = Locator::LiveBalances();
     if (stat == nullptr || !_buildingConfig || balances == nullptr) return;
-    const int cap = static_cast<int>(At(_buildingConfig->MaxLevels(), Level - 1, 0u));
+    const int cap = static_cast<int>(ValueAt(_buildingConfig->MaxLevels(), Level - 1, 0u));
     if (stat->Level() >= cap) return;
-    const auto* next = Row(stat, stat->Level());
+    const auto* next = stat->Row(stat->Level());
     if (next == nullptr || balances->Spice < next->UpgradePrice) return;
     engine::Log::Info("Movement Speed of Worker's have been upgraded");
     stat->SetLevel(stat->Level() + 1);
-    const auto* reached = Row(stat, stat->Level() - 1);
+    const auto* reached = stat->Row(stat->Level() - 1);
     if (_movementSpeed && reached != nullptr) _movementSpeed->SetValue(reached->Stat);
     const Locator* locator = Locator::Instance();
     if (locator != nullptr && locator->WorkerManager && _movementSpeed) locator->WorkerManager->UpgradeWorkerSpeed(_movementSpeed->Value());
@@ -176,7 +155,7 @@ void Tent::WorkerMovementSpeedUpgrade() {
 }
 
 void Tent::BuildingUpgrade() {
-    const auto* balances = LiveBalances();
+    const auto* balances = Locator::LiveBalances();
     if (!_buildingConfig || balances == nullptr || Level < 1 || Level >= _buildingConfig->MaxLevel()) return;
     const auto& pricing = _buildingConfig->MainUpgradePricing();
     if (Level - 1 >= static_cast<int>(pricing.size())) return;
@@ -185,8 +164,8 @@ void Tent::BuildingUpgrade() {
     ShowModel(Level - 1, false);
     ++Level;
     ShowModel(Level - 1, true);
-    _maxWorkerAmount = At(_buildingConfig->WorkerAmount(), Level - 1, _maxWorkerAmount);
-    SpawnEffect(kBuildingEffectPoolId, GetTransform().Position());
+    _maxWorkerAmount = ValueAt(_buildingConfig->WorkerAmount(), Level - 1, _maxWorkerAmount);
+    SpawnEffect(kBuildingEffectPoolId);
     SpawnWorkers();
     HapticManager::PlayLightHaptic();
     EventManager::InvokeOnSpiceUpdateRequest(-price.Spice);
@@ -195,7 +174,7 @@ void Tent::BuildingUpgrade() {
 
 void Tent::SpawnWorkers() {
     if (!_buildingConfig) return;
-    const int target = At(_buildingConfig->WorkerAmount(), Level - 1);
+    const int target = ValueAt(_buildingConfig->WorkerAmount(), Level - 1);
     if (_currentWorkerAmount >= _maxWorkerAmount) return;
     const Locator* locator = Locator::Instance();
     if (locator == nullptr || !locator->ComponentPool) return;
@@ -225,27 +204,12 @@ WorkerSpawnPoint* Tent::GetRandomIdlePoint() {
 }
 
 engine::Routine Tent::BuildingConstruction(float duration, bool fromSave) {
-    engine::GameObject* content = _buildingContent.Get();
-    const engine::Vector3 scale = content != nullptr ? content->GetTransform().LocalScale() : engine::Vector3(1.0f);
     if (!fromSave) {
-        engine::Ref<engine::ParticleSystem> dust;
-        if (engine::GameObject* effect = SpawnEffect(kConstructionDustPoolId, GetTransform().Position())) {
-            effect->GetTransform().SetRotation(engine::EulerDegrees(engine::Vector3(-90.0f, 0.0f, 0.0f)));
-            dust = effect->GetComponentInChildren<engine::ParticleSystem>(true);
-        }
-        if (content != nullptr) engine::TweenLocalScale(content->GetTransform(), engine::Vector3(0.0f), 0.0f);
-        co_await engine::WaitForSeconds(duration);
-        if (dust) dust->Stop();
-        SpawnEffect(kBuildingEffectPoolId, GetTransform().Position());
-        if (_buildingContent) {
-            _buildingContent->SetActive(true);
-            engine::TweenLocalScale(_buildingContent->GetTransform(), scale, kScaleUpSeconds);
-        }
-        ShowModel(Level - 1, true);
-    } else {
-        if (content != nullptr) content->SetActive(true);
-        ShowModel(Level - 1, true);
+        co_await PlayConstruction(duration);
+    } else if (_buildingContent) {
+        _buildingContent->SetActive(true);
     }
+    ShowModel(Level - 1, true);
     co_await engine::WaitForSeconds(kSpawnDelaySeconds);
     SpawnWorkers();
 }

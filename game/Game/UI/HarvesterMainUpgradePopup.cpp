@@ -95,8 +95,7 @@ void HarvesterMainUpgradePopup::TogglePriceGroup(Building* building) {
 void HarvesterMainUpgradePopup::UpgradeButtonState(Building* building) {
     const auto price = PriceOf(building);
     if (!price || !_upgradeButton) return;
-    const Locator* locator = Locator::Instance();
-    const auto* balances = locator != nullptr ? locator->StatsCache() : nullptr;
+    const auto* balances = Locator::LiveBalances();
     if (balances == nullptr) return;
     const bool spiceOk = balances->Spice >= price->Spice;
     _upgradeButton->SetInteractable(price->Metal == 0 ? spiceOk : spiceOk && balances->Metal >= price->Metal);

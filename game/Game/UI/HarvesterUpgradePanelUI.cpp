@@ -11,6 +11,7 @@
 #include "Game/UI/HarvesterMainUpgradePopup.h"
 #include "Game/UI/UpgradeLine.h"
 #include "Locator.h"
+#include "Utilities/ListAt.h"
 #include "Utilities/NumberFormat.h"
 #include "engine/Engine.h"
 #include "engine/core/GameObject.h"
@@ -30,9 +31,7 @@ namespace Game::UI {
 namespace {
 constexpr float kBarSeconds = 0.3f;
 
-int CapAt(const std::vector<unsigned>& caps, int index) {
-    return index >= 0 && index < static_cast<int>(caps.size()) ? static_cast<int>(caps[static_cast<std::size_t>(index)]) : 0;
-}
+int CapAt(const std::vector<unsigned>& caps, int index) { return static_cast<int>(ValueAt(caps, index)); }
 }  // namespace
 
 void HarvesterUpgradePanelUI::Reflect(engine::TypeBuilder<HarvesterUpgradePanelUI>& type) {

@@ -41,8 +41,7 @@ void PurchasePanelUI::Initialize(const std::string& name, int costOfBuild, float
 
 void PurchasePanelUI::RefreshElements(int costOfBuild) {
     if (!_purchaseButton) return;
-    const Locator* locator = Locator::Instance();
-    const auto* balances = locator != nullptr ? locator->StatsCache() : nullptr;
+    const auto* balances = Locator::LiveBalances();
     _purchaseButton->SetInteractable(balances != nullptr && balances->Spice >= costOfBuild);
 }
 

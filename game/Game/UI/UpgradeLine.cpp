@@ -23,13 +23,13 @@ namespace {
 constexpr float kBarSeconds = 0.3f;
 
 float RowValue(const Stat& stat, int row) {
-    const auto& rows = stat.StatConfigData();
-    return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)].Stat : 0.0f;
+    const auto* entry = stat.Row(row);
+    return entry != nullptr ? entry->Stat : 0.0f;
 }
 
 int RowPrice(const Stat& stat, int row) {
-    const auto& rows = stat.StatConfigData();
-    return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)].UpgradePrice : 0;
+    const auto* entry = stat.Row(row);
+    return entry != nullptr ? entry->UpgradePrice : 0;
 }
 
 // The change between rows `from` and `to`: "-" and from minus to for a decrease row, else "+"
@@ -85,8 +85,7 @@ void UpgradeLine::RefreshMethod(const std::vector<unsigned>& maxLevels, bool isP
     const bool capped = static_cast<int>(bracket) == buildingLevel - 1 && level == cap;
     const int price = RowPrice(*_stat, level);
 
-    const Locator* locator = Locator::Instance();
-    const auto* balances = locator != nullptr ? locator->StatsCache() : nullptr;
+    const auto* balances = Locator::LiveBalances();
     if (_upgradeButton) _upgradeButton->SetInteractable(balances != nullptr && balances->Spice >= price && !capped);
     if (_upgradeLevelText) _upgradeLevelText->SetText(fmt::format("Lv.{}", level));
     if (RowValue(*_stat, level) != DefaultNamespace::Game::Scriptables::kStatTableEnd) {
