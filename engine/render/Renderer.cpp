@@ -6,6 +6,7 @@
 #include <SDL2/SDL_image.h>
 #include <fmt/format.h>
 
+#include "engine/render/FlatTriangleFiller.h"
 #include "engine/render/NineSlice.h"
 #include "engine/render/RenderLog.h"
 #include "engine/render/SdlColor.h"
@@ -113,7 +114,29 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* target, bool software)
 void Renderer::SetSoftwareShortcuts(bool enabled) {
     _shortcuts = enabled;
     _texts.SetKeepTints(enabled);
-    _world.SetSplitLargeTriangles(enabled);
+    // An offscreen surface takes opaque world triangles straight from our own span filler;
+    // a software window still goes through SDL, where splitting large triangles pays.
+    _directFill = enabled && _target != nullptr && FlatTriangleFiller::CanFill(_target.get());
+    _world.SetSplitLargeTriangles(enabled && !_directFill);
+}
+
+void Renderer::FillDirect(std::span<const SDL_Vertex> vertices) {
+    // SDL may still hold queued drawing (the clear, earlier batches) for this surface.
+    SDL_RenderFlush(_renderer.get());
+    SDL_Surface* surface = _target.get();
+    SDL_Rect clip{0, 0, surface->w, surface->h};
+    if (!_clips.empty() && SDL_IntersectRect(&_clips.back(), &clip, &clip) == SDL_FALSE) {
+        return;
+    }
+    const bool lock = SDL_MUSTLOCK(surface);
+    if (lock && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    _filler.Fill(surface, clip, vertices);
+    if (lock) {
+        SDL_UnlockSurface(surface);
+    }
+    ++_stats.drawCalls;
 }
 
 Renderer::~Renderer() = default;
@@ -202,6 +225,11 @@ void Renderer::FlushWorld() {
             }
             case WorldPass::Batch::Kind::Triangles: {
                 SDL_Texture* texture = batch.texture != nullptr ? batch.texture->Native() : nullptr;
+                if (_directFill && batch.texture == nullptr && batch.blend == SDL_BLENDMODE_NONE) {
+                    FillDirect(vertices.subspan(static_cast<std::size_t>(batch.firstVertex),
+                                                static_cast<std::size_t>(batch.vertexCount)));
+                    break;
+                }
                 if (texture == nullptr) {
                     SDL_SetRenderDrawBlendMode(_renderer.get(), batch.blend);
                 }
