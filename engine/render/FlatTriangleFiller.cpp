@@ -13,9 +13,9 @@ constexpr float kFarthest = 4194304.0f;
 constexpr int kBandBytes = 128 * 1024;
 
 // floor(n / d) for d > 0 and |n| < 2^52: a double division (far quicker than a 64-bit integer
-// one) set right by the remainder.
+// one), cut towards zero, set right by the remainder.
 std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {
-    auto q = static_cast<std::int64_t>(std::floor(static_cast<double>(n) / static_cast<double>(d)));
+    auto q = static_cast<std::int64_t>(static_cast<double>(n) / static_cast<double>(d));
     const std::int64_t r = n - q * d;
     q += r < 0 ? -1 : (r >= d ? 1 : 0);
     return q;
@@ -177,16 +177,18 @@ void FlatTriangleFiller::DrawRows(SDL_Surface* surface, Triangle& t, std::int32_
     t.row = std::max(y, end);
 }
 
-void FlatTriangleFiller::Fill(SDL_Surface* surface, const SDL_Rect& clip, std::span<const SDL_Vertex> vertices) {
-    SDL_Rect area{0, 0, surface->w, surface->h};
-    if (SDL_IntersectRect(&clip, &area, &area) == SDL_FALSE) {
+void FlatTriangleFiller::Fill(SDL_Surface* surface, const SDL_Rect& clip, std::span<const SDL_Vertex> vertices,
+                              const Uint32* clearTo) {
+    if (surface->w <= 0 || surface->h <= 0) {
         return;
     }
+    SDL_Rect area{0, 0, surface->w, surface->h};
+    const bool visible = SDL_IntersectRect(&clip, &area, &area) == SDL_TRUE;
     _triangles.clear();
     // A mesh's faces often share a colour; it is mapped once for a run of them.
     SDL_Color mapped{0, 0, 0, 0};
     Uint32 pixel = SDL_MapRGBA(surface->format, 0, 0, 0, 0);
-    for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
+    for (std::size_t i = 0; visible && i + 2 < vertices.size(); i += 3) {
         const SDL_Color& c = vertices[i].color;
         if (c.r != mapped.r || c.g != mapped.g || c.b != mapped.b || c.a != mapped.a) {
             mapped = c;
@@ -198,14 +200,14 @@ void FlatTriangleFiller::Fill(SDL_Surface* surface, const SDL_Rect& clip, std::s
             _triangles.pop_back();
         }
     }
-    if (_triangles.empty()) {
+    if (_triangles.empty() && clearTo == nullptr) {
         return;
     }
 
     // Bins every triangle into the bands it reaches, in drawing order (a counting sort).
     const int bandRows = BandRows(surface->pitch);
-    const auto bandOf = [&](std::int32_t row) { return static_cast<std::size_t>((row - area.y) / bandRows); };
-    const std::size_t bands = bandOf(area.y + area.h - 1) + 1;
+    const auto bandOf = [&](std::int32_t row) { return static_cast<std::size_t>(row / bandRows); };
+    const std::size_t bands = bandOf(surface->h - 1) + 1;
     _bandStart.assign(bands + 1, 0);
     for (const Triangle& t : _triangles) {
         for (std::size_t b = bandOf(t.row); b <= bandOf(t.rowEnd - 1); ++b) {
@@ -226,7 +228,15 @@ void FlatTriangleFiller::Fill(SDL_Surface* surface, const SDL_Rect& clip, std::s
     std::uint32_t begin = 0;
     for (std::size_t b = 0; b < bands; ++b) {
         const std::uint32_t end = _bandStart[b];
-        const auto until = static_cast<std::int32_t>(area.y + static_cast<int>(b + 1) * bandRows);
+        const auto top = static_cast<std::int32_t>(b) * bandRows;
+        const std::int32_t until = std::min(top + bandRows, surface->h);
+        if (clearTo != nullptr) {
+            for (std::int32_t y = top; y < until; ++y) {
+                FillRow(reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * surface->pitch),
+                        surface->w, *clearTo);
+            }
+        }
         for (std::uint32_t k = begin; k < end; ++k) {
             DrawRows(surface, _triangles[_binned[k]], until);
         }

@@ -26,8 +26,11 @@ public:
 
     // Fills every triangle of `vertices` (three per triangle, in order, later ones over earlier
     // ones) in the colour of its first corner, mapped to the surface's format. Pixels outside
-    // `clip` are left alone. The caller locks the surface if it must be locked.
-    void Fill(SDL_Surface* surface, const SDL_Rect& clip, std::span<const SDL_Vertex> vertices);
+    // `clip` are left alone. With `clearTo`, the whole surface (clip or not) is first set to
+    // that pixel, each band just before its triangles, so its memory is visited only once.
+    // The caller locks the surface if it must be locked.
+    void Fill(SDL_Surface* surface, const SDL_Rect& clip, std::span<const SDL_Vertex> vertices,
+              const Uint32* clearTo = nullptr);
 
     // Rows per band for a surface `pitch` bytes wide.
     [[nodiscard]] static int BandRows(int pitch);

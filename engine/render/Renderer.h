@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -127,8 +128,9 @@ public:
     // The frame's pixels as a new ARGB8888 surface the caller frees; null on failure.
     [[nodiscard]] SDL_Surface* ReadPixels();
 
-    // For Dear ImGui's SDL_Renderer backend.
-    [[nodiscard]] SDL_Renderer* Native() const { return _renderer.get(); }
+    // For Dear ImGui's SDL_Renderer backend. Whatever is drawn through it lands on the frame as
+    // cleared by BeginFrame.
+    [[nodiscard]] SDL_Renderer* Native();
 
     // The last completed frame's statistics.
     [[nodiscard]] const RenderStats& Stats() const { return _lastStats; }
@@ -148,6 +150,9 @@ private:
     // Opaque untextured triangles written into the offscreen surface without SDL.
     void FillDirect(std::span<const SDL_Vertex> vertices);
     void ApplyClip();
+    // Offscreen frames defer BeginFrame's clear to the first world fill, which does it band by
+    // band with the triangles; anything drawn through SDL before that clears first.
+    void ApplyPendingClear();
 
     struct SurfaceDeleter {
         void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
@@ -164,6 +169,7 @@ private:
     bool _software = false;
     bool _shortcuts = false;
     bool _directFill = false;
+    std::optional<SDL_Color> _pendingClear;
 
     std::filesystem::path _contentRoot{"content"};
     TextureCache _textures;
