@@ -171,7 +171,7 @@ void FlatTriangleFiller::DrawRows(SDL_Surface* surface, Triangle& t, std::int32_
             ++t.rightAt;
         }
         if (y < end && y >= std::min(t.left[t.leftAt].bottom, t.right[t.rightAt].bottom)) {
-            break;  // only rounding at the clip could get here; nothing is left to draw
+            break;  // each side's edges meet end to end down to rowEnd; this only guards the loop
         }
     }
     t.row = std::max(y, end);
@@ -184,7 +184,12 @@ void FlatTriangleFiller::Fill(SDL_Surface* surface, const SDL_Rect& clip, std::s
     }
     SDL_Rect area{0, 0, surface->w, surface->h};
     const bool visible = SDL_IntersectRect(&clip, &area, &area) == SDL_TRUE;
-    _triangles.clear();
+    // Grown, never shrunk, and written in place: no allocation or clearing per frame.
+    const std::size_t most = vertices.size() / 3;
+    if (_triangles.size() < most) {
+        _triangles.resize(most);
+    }
+    std::size_t count = 0;
     // A mesh's faces often share a colour; it is mapped once for a run of them.
     SDL_Color mapped{0, 0, 0, 0};
     Uint32 pixel = SDL_MapRGBA(surface->format, 0, 0, 0, 0);
@@ -195,21 +200,19 @@ void FlatTriangleFiller::Fill(SDL_Surface* surface, const SDL_Rect& clip, std::s
             pixel = SDL_MapRGBA(surface->format, c.r, c.g, c.b, c.a);
         }
         const SDL_FPoint corners[3] = {vertices[i].position, vertices[i + 1].position, vertices[i + 2].position};
-        _triangles.emplace_back();
-        if (!Setup(corners, area, pixel, _triangles.back())) {
-            _triangles.pop_back();
-        }
+        count += Setup(corners, area, pixel, _triangles[count]) ? 1 : 0;
     }
-    if (_triangles.empty() && clearTo == nullptr) {
+    if (count == 0 && clearTo == nullptr) {
         return;
     }
+    const std::span<Triangle> triangles(_triangles.data(), count);
 
     // Bins every triangle into the bands it reaches, in drawing order (a counting sort).
     const int bandRows = BandRows(surface->pitch);
     const auto bandOf = [&](std::int32_t row) { return static_cast<std::size_t>(row / bandRows); };
     const std::size_t bands = bandOf(surface->h - 1) + 1;
     _bandStart.assign(bands + 1, 0);
-    for (const Triangle& t : _triangles) {
+    for (const Triangle& t : triangles) {
         for (std::size_t b = bandOf(t.row); b <= bandOf(t.rowEnd - 1); ++b) {
             ++_bandStart[b + 1];
         }
@@ -218,8 +221,8 @@ void FlatTriangleFiller::Fill(SDL_Surface* surface, const SDL_Rect& clip, std::s
         _bandStart[b + 1] += _bandStart[b];
     }
     _binned.resize(_bandStart[bands]);
-    for (std::uint32_t i = 0; i < _triangles.size(); ++i) {
-        const Triangle& t = _triangles[i];
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const Triangle& t = triangles[i];
         for (std::size_t b = bandOf(t.row); b <= bandOf(t.rowEnd - 1); ++b) {
             // _bandStart[b] runs ahead as band b fills; it ends at band b + 1's start.
             _binned[_bandStart[b]++] = i;
@@ -238,7 +241,7 @@ void FlatTriangleFiller::Fill(SDL_Surface* surface, const SDL_Rect& clip, std::s
             }
         }
         for (std::uint32_t k = begin; k < end; ++k) {
-            DrawRows(surface, _triangles[_binned[k]], until);
+            DrawRows(surface, triangles[_binned[k]], until);
         }
         begin = end;
     }

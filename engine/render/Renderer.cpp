@@ -120,7 +120,7 @@ void Renderer::SetSoftwareShortcuts(bool enabled) {
     _world.SetSplitLargeTriangles(enabled && !_directFill);
 }
 
-void Renderer::FillDirect(std::span<const SDL_Vertex> vertices) {
+bool Renderer::FillDirect(std::span<const SDL_Vertex> vertices) {
     // SDL may still hold queued drawing (earlier batches) for this surface.
     SDL_RenderFlush(_renderer.get());
     SDL_Surface* surface = _target.get();
@@ -130,8 +130,7 @@ void Renderer::FillDirect(std::span<const SDL_Vertex> vertices) {
     }
     const bool lock = SDL_MUSTLOCK(surface);
     if (lock && SDL_LockSurface(surface) != 0) {
-        ApplyPendingClear();
-        return;
+        return false;
     }
     // The frame's clear is folded into the first fill, band by band.
     Uint32 clear = 0;
@@ -144,6 +143,7 @@ void Renderer::FillDirect(std::span<const SDL_Vertex> vertices) {
         SDL_UnlockSurface(surface);
     }
     ++_stats.drawCalls;
+    return true;
 }
 
 Renderer::~Renderer() = default;
@@ -251,9 +251,9 @@ void Renderer::FlushWorld() {
             }
             case WorldPass::Batch::Kind::Triangles: {
                 SDL_Texture* texture = batch.texture != nullptr ? batch.texture->Native() : nullptr;
-                if (_directFill && batch.texture == nullptr && batch.blend == SDL_BLENDMODE_NONE) {
+                if (_directFill && batch.texture == nullptr && batch.blend == SDL_BLENDMODE_NONE &&
                     FillDirect(vertices.subspan(static_cast<std::size_t>(batch.firstVertex),
-                                                static_cast<std::size_t>(batch.vertexCount)));
+                                                static_cast<std::size_t>(batch.vertexCount)))) {
                     break;
                 }
                 if (texture == nullptr) {

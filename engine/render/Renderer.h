@@ -147,8 +147,9 @@ private:
                bool centreHidden);
     void RepeatedNineSlice(const Texture& texture, const SDL_FRect& dst, Centre centre, const Color& fill);
     void Copy(const Texture& texture, int sx, int sy, int w, int h, float dx, float dy);
-    // Opaque untextured triangles written into the offscreen surface without SDL.
-    void FillDirect(std::span<const SDL_Vertex> vertices);
+    // Opaque untextured triangles written into the offscreen surface without SDL; false (and
+    // nothing drawn) when the surface cannot be written, for SDL to draw them instead.
+    bool FillDirect(std::span<const SDL_Vertex> vertices);
     void ApplyClip();
     // Offscreen frames defer BeginFrame's clear to the first world fill, which does it band by
     // band with the triangles; anything drawn through SDL before that clears first.
