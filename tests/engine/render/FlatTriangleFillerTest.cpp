@@ -141,6 +141,48 @@ TEST(FlatTriangleFiller, MatchesSdlOnRandomTriangles) {
     EXPECT_GT(inked, 600 * 100);
 }
 
+// One call with many overlapping triangles in many colours, spanning several bands: later
+// triangles cover earlier ones in every band, and clearing first wipes the whole surface.
+TEST(FlatTriangleFiller, KeepsDrawingOrderAcrossBands) {
+    ASSERT_LT(FlatTriangleFiller::BandRows(kWidth * 4), kHeight / 2);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> x(-40.0f, 360.0f);
+    std::uniform_real_distribution<float> y(-40.0f, 280.0f);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<SDL_Vertex> vertices;
+    for (int i = 0; i < 300; ++i) {
+        const SDL_Color c{static_cast<Uint8>(byte(random)), static_cast<Uint8>(byte(random)),
+                          static_cast<Uint8>(byte(random)), 255};
+        for (int k = 0; k < 3; ++k) {
+            vertices.push_back({{x(random), y(random)}, c, {0, 0}});
+        }
+    }
+    struct Case {
+        const char* name;
+        bool clear;
+        SDL_Rect clip;
+    };
+    const Case cases[] = {
+        {"whole surface", false, {0, 0, kWidth, kHeight}},
+        {"clipped", false, {30, 70, 200, 150}},
+        {"cleared first, clipped", true, {30, 70, 200, 150}},
+    };
+    const Uint32 clearTo = 0xFF304050u;
+    for (const Case& c : cases) {
+        Pair pair;
+        if (c.clear) {
+            SDL_FillRect(pair.sdl.get(), nullptr, clearTo);
+        }
+        SDL_RenderSetClipRect(pair.renderer, &c.clip);
+        SDL_SetRenderDrawBlendMode(pair.renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(pair.renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+        SDL_RenderFlush(pair.renderer);
+        pair.filler.Fill(pair.ours.get(), c.clip, vertices, c.clear ? &clearTo : nullptr);
+        const SDL_Point at = pair.FirstDifference();
+        EXPECT_EQ(at.x, -1) << c.name << ": first differs at " << at.x << "," << at.y;
+    }
+}
+
 TEST(FlatTriangleFiller, WritesOnlyThirtyTwoBitSurfaces) {
     SurfacePtr argb(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888));
     SurfacePtr rgb565(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 16, SDL_PIXELFORMAT_RGB565));
