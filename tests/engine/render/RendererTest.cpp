@@ -442,12 +442,15 @@ void DrawWorldFrame(Renderer& r, const WorldFrame& f) {
     if (f.world) {
         r.SetCamera(camera.view, camera.projection);
         r.SetLight({-0.4f, -1.0f, 0.6f}, 0.4f);
-        r.SubmitMesh(Mesh::Primitive(PrimitiveType::Plane), Place({0, 0, 0}, {40, 1, 40}), Color::FromBytes(226, 190, 138));
-        r.SubmitMesh(Mesh::Primitive(PrimitiveType::Box), Place({-1, 1, 0}, {3, 2, 2}, 20.0f), Color::FromBytes(196, 120, 78));
-        r.SubmitMesh(Mesh::Primitive(PrimitiveType::Sphere), Place({2, 0.5f, -1}, {1, 1, 1}), Color::FromBytes(120, 140, 160));
-        r.SubmitMesh(Mesh::Primitive(PrimitiveType::Cone), Place({0.5f, 0.4f, 2}, {1.2f, 0.8f, 1.2f}), Color::FromBytes(150, 72, 52));
+        const auto mesh = [&](PrimitiveType type, const Matrix4& model, const Color& color) {
+            r.SubmitMesh(Mesh::Primitive(type), model, color);
+        };
+        mesh(PrimitiveType::Plane, Place({0, 0, 0}, {40, 1, 40}), Color::FromBytes(226, 190, 138));
+        mesh(PrimitiveType::Box, Place({-1, 1, 0}, {3, 2, 2}, 20.0f), Color::FromBytes(196, 120, 78));
+        mesh(PrimitiveType::Sphere, Place({2, 0.5f, -1}, {1, 1, 1}), Color::FromBytes(120, 140, 160));
+        mesh(PrimitiveType::Cone, Place({0.5f, 0.4f, 2}, {1.2f, 0.8f, 1.2f}), Color::FromBytes(150, 72, 52));
         if (f.translucent) {
-            r.SubmitMesh(Mesh::Primitive(PrimitiveType::Box), Place({1, 0.5f, 1}, {1.5f, 1, 1.5f}), Color(0.2f, 0.3f, 0.9f, 0.5f));
+            mesh(PrimitiveType::Box, Place({1, 0.5f, 1}, {1.5f, 1, 1.5f}), Color(0.2f, 0.3f, 0.9f, 0.5f));
             r.SubmitBillboard({-2, 1.5f, 2}, {1.5f, 1.5f}, Color::FromBytes(255, 200, 0), &r.Textures().Circle());
         }
         r.FlushWorld();
