@@ -6,6 +6,7 @@
 #include <SDL2/SDL_image.h>
 #include <fmt/format.h>
 
+#include "engine/render/FlatTriangleFiller.h"
 #include "engine/render/NineSlice.h"
 #include "engine/render/RenderLog.h"
 #include "engine/render/SdlColor.h"
@@ -113,7 +114,36 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* target, bool software)
 void Renderer::SetSoftwareShortcuts(bool enabled) {
     _shortcuts = enabled;
     _texts.SetKeepTints(enabled);
-    _world.SetSplitLargeTriangles(enabled);
+    // An offscreen surface takes opaque world triangles straight from our own span filler;
+    // a software window still goes through SDL, where splitting large triangles pays.
+    _directFill = enabled && _target != nullptr && FlatTriangleFiller::CanFill(_target.get());
+    _world.SetSplitLargeTriangles(enabled && !_directFill);
+}
+
+bool Renderer::FillDirect(std::span<const SDL_Vertex> vertices) {
+    // SDL may still hold queued drawing (earlier batches) for this surface.
+    SDL_RenderFlush(_renderer.get());
+    SDL_Surface* surface = _target.get();
+    SDL_Rect clip{0, 0, surface->w, surface->h};
+    if (!_clips.empty() && SDL_IntersectRect(&_clips.back(), &clip, &clip) == SDL_FALSE) {
+        clip = {0, 0, 0, 0};
+    }
+    const bool lock = SDL_MUSTLOCK(surface);
+    if (lock && SDL_LockSurface(surface) != 0) {
+        return false;
+    }
+    // The frame's clear is folded into the first fill, band by band.
+    Uint32 clear = 0;
+    if (_pendingClear) {
+        clear = SDL_MapRGBA(surface->format, _pendingClear->r, _pendingClear->g, _pendingClear->b, _pendingClear->a);
+    }
+    _filler.Fill(surface, clip, vertices, _pendingClear ? &clear : nullptr);
+    _pendingClear.reset();
+    if (lock) {
+        SDL_UnlockSurface(surface);
+    }
+    ++_stats.drawCalls;
+    return true;
 }
 
 Renderer::~Renderer() = default;
@@ -141,12 +171,29 @@ void Renderer::BeginFrame(const Color& clear) {
     _clips.clear();
     SDL_RenderSetClipRect(_renderer.get(), nullptr);
     _world.Clear();
-    const SDL_Color c = ToSdlColor(clear);
+    _pendingClear = ToSdlColor(clear);
+    if (!_directFill) {
+        ApplyPendingClear();
+    }
+}
+
+void Renderer::ApplyPendingClear() {
+    if (!_pendingClear) {
+        return;
+    }
+    const SDL_Color c = *_pendingClear;
+    _pendingClear.reset();
     SDL_SetRenderDrawColor(_renderer.get(), c.r, c.g, c.b, c.a);
     SDL_RenderClear(_renderer.get());
 }
 
+SDL_Renderer* Renderer::Native() {
+    ApplyPendingClear();
+    return _renderer.get();
+}
+
 void Renderer::EndFrame() {
+    ApplyPendingClear();
     SDL_RenderPresent(_renderer.get());
     _lastStats = _stats;
 }
@@ -166,6 +213,7 @@ void Renderer::SubmitBillboard(const Vector3& worldCenter, const Vector2& worldS
 
 void Renderer::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                         int indexCount) {
+    ApplyPendingClear();
     if (SDL_RenderGeometry(_renderer.get(), texture, vertices, vertexCount, indices, indexCount) != 0 &&
         !_geometryErrorLogged) {
         RenderLogError(fmt::format("SDL_RenderGeometry failed: {}", SDL_GetError()));
@@ -184,6 +232,7 @@ void Renderer::FlushWorld() {
     for (const WorldPass::Batch& batch : _world.Batches()) {
         switch (batch.kind) {
             case WorldPass::Batch::Kind::Fills:
+                ApplyPendingClear();
                 SDL_SetRenderDrawBlendMode(_renderer.get(), SDL_BLENDMODE_NONE);
                 SDL_SetRenderDrawColor(_renderer.get(), batch.color.r, batch.color.g, batch.color.b, batch.color.a);
                 SDL_RenderFillRects(_renderer.get(), rects.data() + batch.firstRect, batch.rectCount);
@@ -202,6 +251,11 @@ void Renderer::FlushWorld() {
             }
             case WorldPass::Batch::Kind::Triangles: {
                 SDL_Texture* texture = batch.texture != nullptr ? batch.texture->Native() : nullptr;
+                if (_directFill && batch.texture == nullptr && batch.blend == SDL_BLENDMODE_NONE &&
+                    FillDirect(vertices.subspan(static_cast<std::size_t>(batch.firstVertex),
+                                                static_cast<std::size_t>(batch.vertexCount)))) {
+                    break;
+                }
                 if (texture == nullptr) {
                     SDL_SetRenderDrawBlendMode(_renderer.get(), batch.blend);
                 }
@@ -216,6 +270,7 @@ void Renderer::DrawRect(const SDL_FRect& rect, const Color& color) {
     if (!(rect.w > 0.0f && rect.h > 0.0f) || color.a <= 0.0f) {
         return;
     }
+    ApplyPendingClear();
     const SDL_Color c = ToSdlColor(color);
     SDL_SetRenderDrawBlendMode(_renderer.get(), c.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer.get(), c.r, c.g, c.b, c.a);
@@ -226,6 +281,7 @@ void Renderer::DrawRect(const SDL_FRect& rect, const Color& color) {
 void Renderer::Copy(const Texture& texture, int sx, int sy, int w, int h, float dx, float dy) {
     const SDL_Rect src{sx, sy, w, h};
     const SDL_FRect dst{dx, dy, static_cast<float>(w), static_cast<float>(h)};
+    ApplyPendingClear();
     SDL_RenderCopyF(_renderer.get(), texture.Native(), &src, &dst);
     ++_stats.drawCalls;
 }
@@ -414,6 +470,7 @@ void Renderer::DrawText(const TextStyle& style, std::string_view utf8, const SDL
         const Texture* drawn = modulate ? texture : tinted;
         SDL_SetTextureColorMod(drawn->Native(), modulate ? c.r : 255, modulate ? c.g : 255, modulate ? c.b : 255);
         SDL_SetTextureAlphaMod(drawn->Native(), modulate ? c.a : 255);
+        ApplyPendingClear();
         SDL_RenderCopyF(_renderer.get(), drawn->Native(), nullptr, &at);
         ++_stats.drawCalls;
     };
@@ -475,6 +532,7 @@ void Renderer::PopClip() {
 }
 
 SDL_Surface* Renderer::ReadPixels() {
+    ApplyPendingClear();
     const int w = Width();
     const int h = Height();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

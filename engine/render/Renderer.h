@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
 #include "engine/render/Alignment.h"
+#include "engine/render/FlatTriangleFiller.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/PanelTextureCache.h"
 #include "engine/render/RenderLibraries.h"
@@ -60,9 +63,10 @@ public:
     [[nodiscard]] bool IsSoftware() const { return _software; }
     // Drawing strategies that only pay off on SDL's software renderer, where colour modulation,
     // stretching and large triangles are slow: texts and panel pieces drawn from copies already
-    // in their colour, panel strips repeated instead of stretched, large opaque triangles split
-    // into rectangle fills. On by default for software renderers; the picture is the same
-    // either way, within rounding.
+    // in their colour, panel strips repeated instead of stretched, opaque world triangles
+    // filled span by span straight into an offscreen surface (split into rectangle fills on a
+    // software window). On by default for software renderers; the picture is the same either
+    // way, within rounding.
     [[nodiscard]] bool SoftwareShortcuts() const { return _shortcuts; }
     void SetSoftwareShortcuts(bool enabled);
 
@@ -124,8 +128,9 @@ public:
     // The frame's pixels as a new ARGB8888 surface the caller frees; null on failure.
     [[nodiscard]] SDL_Surface* ReadPixels();
 
-    // For Dear ImGui's SDL_Renderer backend.
-    [[nodiscard]] SDL_Renderer* Native() const { return _renderer.get(); }
+    // For Dear ImGui's SDL_Renderer backend. Whatever is drawn through it lands on the frame as
+    // cleared by BeginFrame.
+    [[nodiscard]] SDL_Renderer* Native();
 
     // The last completed frame's statistics.
     [[nodiscard]] const RenderStats& Stats() const { return _lastStats; }
@@ -142,7 +147,13 @@ private:
                bool centreHidden);
     void RepeatedNineSlice(const Texture& texture, const SDL_FRect& dst, Centre centre, const Color& fill);
     void Copy(const Texture& texture, int sx, int sy, int w, int h, float dx, float dy);
+    // Opaque untextured triangles written into the offscreen surface without SDL; false (and
+    // nothing drawn) when the surface cannot be written, for SDL to draw them instead.
+    bool FillDirect(std::span<const SDL_Vertex> vertices);
     void ApplyClip();
+    // Offscreen frames defer BeginFrame's clear to the first world fill, which does it band by
+    // band with the triangles; anything drawn through SDL before that clears first.
+    void ApplyPendingClear();
 
     struct SurfaceDeleter {
         void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
@@ -158,6 +169,8 @@ private:
     std::unique_ptr<SDL_Renderer, RendererDeleter> _renderer;
     bool _software = false;
     bool _shortcuts = false;
+    bool _directFill = false;
+    std::optional<SDL_Color> _pendingClear;
 
     std::filesystem::path _contentRoot{"content"};
     TextureCache _textures;
@@ -165,6 +178,7 @@ private:
     TextCache _texts;
     PanelTextureCache _panels;
     WorldPass _world;
+    FlatTriangleFiller _filler;
 
     std::vector<SDL_Rect> _clips;
     bool _geometryErrorLogged = false;

@@ -417,3 +417,102 @@ TEST(RendererShortcuts, DrawTheSamePictureAsThePlainPaths) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// How a frame around the world pass is drawn, for comparing the span filler with SDL.
+struct WorldFrame {
+    const char* name;
+    bool clipped;       // the world drawn under a clip
+    bool rectFirst;     // a screen-pass rectangle drawn before the world
+    bool translucent;   // a translucent box and a textured billboard among the opaque meshes
+    bool world;         // false: a frame with no world at all, after one with it
+};
+
+void DrawWorldFrame(Renderer& r, const WorldFrame& f) {
+    const TiltedCamera camera({0, 0, 0}, 35.0f, 45.0f, 5.0f, static_cast<float>(kWidth) / kHeight);
+    r.BeginFrame(kBackground);
+    if (f.rectFirst) {
+        r.DrawRect({10, 10, 200, 120}, Color::FromBytes(30, 160, 90));
+    }
+    if (f.clipped) {
+        r.PushClip({60.5f, 200.25f, 300.0f, 410.0f});
+    }
+    if (f.world) {
+        r.SetCamera(camera.view, camera.projection);
+        r.SetLight({-0.4f, -1.0f, 0.6f}, 0.4f);
+        const auto mesh = [&](PrimitiveType type, const Matrix4& model, const Color& color) {
+            r.SubmitMesh(Mesh::Primitive(type), model, color);
+        };
+        mesh(PrimitiveType::Plane, Place({0, 0, 0}, {40, 1, 40}), Color::FromBytes(226, 190, 138));
+        mesh(PrimitiveType::Box, Place({-1, 1, 0}, {3, 2, 2}, 20.0f), Color::FromBytes(196, 120, 78));
+        mesh(PrimitiveType::Sphere, Place({2, 0.5f, -1}, {1, 1, 1}), Color::FromBytes(120, 140, 160));
+        mesh(PrimitiveType::Cone, Place({0.5f, 0.4f, 2}, {1.2f, 0.8f, 1.2f}), Color::FromBytes(150, 72, 52));
+        if (f.translucent) {
+            mesh(PrimitiveType::Box, Place({1, 0.5f, 1}, {1.5f, 1, 1.5f}), Color(0.2f, 0.3f, 0.9f, 0.5f));
+            r.SubmitBillboard({-2, 1.5f, 2}, {1.5f, 1.5f}, Color::FromBytes(255, 200, 0), &r.Textures().Circle());
+        }
+        r.FlushWorld();
+    }
+    if (f.clipped) {
+        r.PopClip();
+    }
+}
+
+// The offscreen renderer fills opaque world triangles itself and folds the frame's clear into
+// that fill; SDL's own path must give the very same pixels, clear, clip and order included.
+TEST(RendererWorldFill, GivesTheSamePixelsAsSdlsOwnTriangles) {
+    const WorldFrame frames[] = {
+        {"plain", false, false, false, true},
+        {"clipped", true, false, false, true},
+        {"rectangle before the world", false, true, false, true},
+        {"translucent and textured in between", false, false, true, true},
+        {"all of it", true, true, true, true},
+        {"no world after a world frame", false, true, false, false},
+        {"clipped, no world", true, false, false, false},
+    };
+    std::string error;
+    auto renderer = Renderer::CreateOffscreen(kWidth, kHeight, &error);
+    ASSERT_NE(renderer, nullptr) << error;
+    renderer->SetContentRoot(ContentDir());
+    for (const WorldFrame& f : frames) {
+        // A frame full of other pixels first, which must not show through.
+        DrawWorldFrame(*renderer, {"before", false, false, true, true});
+        renderer->EndFrame();
+
+        renderer->SetSoftwareShortcuts(true);
+        DrawWorldFrame(*renderer, f);
+        SurfacePtr ours(renderer->ReadPixels());
+        renderer->EndFrame();
+        renderer->SetSoftwareShortcuts(false);
+        DrawWorldFrame(*renderer, f);
+        SurfacePtr sdl(renderer->ReadPixels());
+        renderer->EndFrame();
+        renderer->SetSoftwareShortcuts(true);
+        ASSERT_TRUE(ours && sdl) << f.name;
+
+        int differing = 0;
+        SDL_Point first{-1, -1};
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const SDL_Color a = PixelAt(ours.get(), x, y);
+                const SDL_Color b = PixelAt(sdl.get(), x, y);
+                if (a.r != b.r || a.g != b.g || a.b != b.b) {
+                    first = differing == 0 ? SDL_Point{x, y} : first;
+                    ++differing;
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << f.name << ": first at " << first.x << "," << first.y;
+        // Outside the clip or without a world the clear shows; an unclipped ground covers it.
+        if (!f.world || f.clipped) {
+            EXPECT_EQ(ColorDistance(PixelAt(ours.get(), kWidth - 2, 2), kBackgroundBytes), 0) << f.name;
+        } else {
+            EXPECT_NE(ColorDistance(PixelAt(ours.get(), kWidth / 2, kHeight - 40), kBackgroundBytes), 0) << f.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine::test
