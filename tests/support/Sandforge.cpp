@@ -1,5 +1,7 @@
 #include "support/Sandforge.h"
 
+#include <filesystem>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,8 +26,13 @@ std::string Quote(const std::string& s) {
 }  // namespace
 
 RunResult RunSandforge(const std::vector<std::string>& args) {
-    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + Quote(std::string(SANDFORGE_BINARY_DIR) + "/app/sandforge");
-    for (const auto& a : args) command += " " + Quote(a);
+    const std::filesystem::path program = std::filesystem::path(SANDFORGE_BINARY_DIR) / "app" / "sandforge";
+    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ";
+    command += Quote(program.string());
+    for (const auto& a : args) {
+        command += ' ';
+        command += Quote(a);
+    }
     command += " 2>&1";
     RunResult result;
     FILE* pipe = ::popen(command.c_str(), "r");
