@@ -120,13 +120,18 @@ void AutoPlayer::BeforeFrame(double gameTime, engine::ScreenInput& input, bool s
     if (_pressed) {
         input.Pointer(engine::ScriptTarget::PointerPhase::Up, *_pressed);
         _pressed.reset();
+        _released = true;
         return;
+    }
+    if (_released) {
+        // The release took effect in the frame that just ran.
+        _released = false;
+        Settle(Observe());
     }
     if (gameTime < _nextActionAt || scriptPressing) return;
     std::vector<UnlockableBuilding*> buildings;
     const PlayState state = Observe(&buildings);
     if (state.buildings.empty()) return;
-    Settle(state);
     const std::optional<Intent> intent = PlayPlanner::ChooseIntent(state);
     const Step step = PlayPlanner::NextStep(state, intent);
     _nextActionAt = gameTime + _random.Range(kMinPause, kMaxPause);

@@ -32,16 +32,18 @@ private:
     // Presses for `step`; false when there is nothing to press where it should go.
     bool Press(const Step& step, const PlayState& state, const std::vector<UnlockableBuilding*>& buildings,
                engine::ScreenInput& input);
+    // Judges the last press: a click's milestone, a ground tap that closed nothing.
     void Settle(const PlayState& state);
 
     engine::Random _random;
     double _nextActionAt;
     std::optional<engine::Vector2> _pressed;  // released in the next frame
+    bool _released = false;                   // judged in the frame after the release
     struct Pending {
         Intent intent;
         BuildingView before;
     };
-    std::optional<Pending> _pending;  // the last click, judged at the next decision
+    std::optional<Pending> _pending;  // the last click
     bool _lastWasGroundTap = false;
     std::size_t _groundPoint = 0;
 };
