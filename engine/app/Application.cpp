@@ -10,19 +10,12 @@
 
 #include "engine/Engine.h"
 #include "engine/app/Report.h"
+#include "engine/app/ScreenInput.h"
 #include "engine/app/ScriptPlayer.h"
 #include "engine/app/WindowHost.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/core/Find.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/ContentBuilder.h"
 #include "engine/core/Layers.h"
@@ -46,6 +39,16 @@ std::vector<Application::ReportProvider>& Providers() {
     return providers;
 }
 
+BuiltInPlayerFactory& PlayerFactory() {
+    static BuiltInPlayerFactory factory;
+    return factory;
+}
+
+// The script presses with the first finger; the built-in player with one of its own, so a
+// press of one never ends a press of the other.
+constexpr int kScriptFinger = 0;
+constexpr int kPlayerFinger = 1;
+
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
 std::filesystem::path DefaultSaveDir() {
@@ -55,78 +58,7 @@ std::filesystem::path DefaultSaveDir() {
     return dir;
 }
 
-// Active objects with a Button named `name` (or the one object at a hierarchy path).
-std::vector<GameObject*> ButtonsNamed(const std::string& name) {
-    std::vector<GameObject*> out;
-    if (name.find('/') != std::string::npos) {
-        if (GameObject* go = FindObject(name); go && go->GetComponent<Button>()) out.push_back(go);
-        return out;
-    }
-    VisitObjects(false, [&](GameObject& go) {
-        if (go.Name() == name && go.GetComponent<Button>()) out.push_back(&go);
-        return true;
-    });
-    return out;
-}
-
-bool IsSelfOrAncestor(const GameObject* ancestor, const GameObject* object) {
-    for (; object != nullptr; object = object->Parent()) {
-        if (object == ancestor) return true;
-    }
-    return false;
-}
 }  // namespace
-
-// Plays script events through the real input path: the first touch, which the input state
-// mirrors as the primary mouse button.
-class Application::ScriptInput final : public ScriptTarget {
-public:
-    explicit ScriptInput(Application& app) : _app(app) {}
-
-    void Pointer(PointerPhase phase, Vector2 reference) override {
-        Input& input = _app._engine->GetInput();
-        const Vector2 p = _app.ToScreen(reference);
-        switch (phase) {
-            case PointerPhase::Down: input.InjectTouchDown(0, p); break;
-            case PointerPhase::Move: input.InjectTouchMove(0, p); break;
-            case PointerPhase::Up: input.InjectTouchUp(0, p); break;
-        }
-    }
-    std::optional<Vector2> ObjectPoint(const std::string& name) override {
-        GameObject* go = FindObject(name);
-        if (!go) return std::nullopt;
-        if (auto* rect = dynamic_cast<RectTransform*>(&go->GetTransform())) {
-            Canvas::ForceUpdateCanvases();
-            return _app.ToReference(Canvas::InputRect(*rect).Center());
-        }
-        Camera* camera = Camera::Main();
-        if (!camera) return std::nullopt;
-        const Vector3 s = camera->WorldToScreenPoint(go->GetTransform().Position());
-        return _app.ToReference({s.x, s.y});
-    }
-    // Several copies of a panel may carry a button of one name (closed popups stay active at
-    // scale zero); the click goes to the first whose centre the player can actually press.
-    std::optional<Vector2> ButtonPoint(const std::string& name) override {
-        Canvas::ForceUpdateCanvases();
-        std::optional<Vector2> fallback;
-        for (GameObject* go : ButtonsNamed(name)) {
-            auto* rect = dynamic_cast<RectTransform*>(&go->GetTransform());
-            if (!rect) continue;
-            const Vector2 centre = Canvas::InputRect(*rect).Center();
-            const auto hits = EventSystem::RaycastAll(centre);
-            if (!hits.empty() && IsSelfOrAncestor(go, hits.front().gameObject)) return _app.ToReference(centre);
-            if (!fallback) fallback = _app.ToReference(centre);
-        }
-        return fallback;
-    }
-    void Pause(bool paused) override { _app.NotifyPause(paused); }
-    void Focus(bool focused) override { _app.NotifyFocus(focused); }
-    void Quit() override { _app._quitRequested = true; }
-    void Warn(const std::string& message) override { Log::Warning("{}", message); }
-
-private:
-    Application& _app;
-};
 
 bool LoadBuildSettings(const std::filesystem::path& contentDir, std::vector<std::string>& scenes, std::string& error) {
     const auto file = contentDir / "build.json";
@@ -169,6 +101,8 @@ Application::Application(RunOptions options) : _options(std::move(options)) { g_
 
 Application::~Application() {
     _window.reset();
+    _player.reset();
+    _playerInput.reset();
     _scriptInput.reset();
     _script.reset();
     _engine.reset();
@@ -194,6 +128,8 @@ void Application::SetScreenNeverSleep(bool neverSleep) {
 
 void Application::AddReportProvider(ReportProvider provider) { Providers().push_back(std::move(provider)); }
 
+void Application::SetBuiltInPlayerFactory(BuiltInPlayerFactory factory) { PlayerFactory() = std::move(factory); }
+
 void Application::RecordMilestone(std::string name) {
     if (!g_app || !g_app->_engine) return;
     g_app->_milestones.push_back({std::move(name), g_app->_engine->Clock().Time()});
@@ -206,16 +142,6 @@ void Application::NotifyPause(bool paused) {
 }
 
 void Application::NotifyFocus(bool focused) { _engine->GetWorld().BroadcastFocus(focused); }
-
-Vector2 Application::ToScreen(Vector2 reference) const {
-    const Vector2 screen = _engine->GetInput().ScreenSize();
-    return {reference.x * screen.x / 1080.0f, (1920.0f - reference.y) * screen.y / 1920.0f};
-}
-
-Vector2 Application::ToReference(Vector2 p) const {
-    const Vector2 screen = _engine->GetInput().ScreenSize();
-    return {p.x * 1080.0f / screen.x, 1920.0f - p.y * 1920.0f / screen.y};
-}
 
 bool Application::Boot(std::string& error) {
     if (auto level = ParseLogLevel(_options.logLevel)) {
@@ -230,7 +156,7 @@ bool Application::Boot(std::string& error) {
     }
     _engine = std::make_unique<Engine>();
     _engine->GetInput().SetScreenSize({1080.0f, 1920.0f});
-    _scriptInput = std::make_unique<ScriptInput>(*this);
+    _scriptInput = std::make_unique<ScreenInput>(*_engine, kScriptFinger);
     if (_options.seed) _engine->GetRandom().Seed(*_options.seed);
     _engine->OpenSaveDirectory(_options.saveDir.empty() ? DefaultSaveDir() : _options.saveDir);
     _engine->Assets().SetRoot(_options.contentDir);
@@ -253,12 +179,22 @@ bool Application::Boot(std::string& error) {
         if (!_window->Open(*_engine, _options.windowWidth, _options.windowHeight, error)) return false;
     }
     if (!_engine->Scenes().LoadScene(0, &error)) return false;
+    if (_options.autoplay) {
+        if (!PlayerFactory()) {
+            error = "--autoplay: this build has no built-in player";
+            return false;
+        }
+        _player = PlayerFactory()();
+        _playerInput = std::make_unique<ScreenInput>(*_engine, kPlayerFinger);
+    }
     return true;
 }
 
 void Application::Frame(float seconds) {
     // Script events of this frame go into the input queue before the frame reads it.
-    if (_script) _script->BeforeFrame(_engine->Clock().Time() + seconds * _engine->Clock().TimeScale(), *_scriptInput);
+    const double time = _engine->Clock().Time() + seconds * _engine->Clock().TimeScale();
+    if (_script) _script->BeforeFrame(time, *_scriptInput);
+    if (_player) _player->BeforeFrame(time, *_playerInput, _script && _script->Pressing());
     _engine->Frame(seconds);
 }
 
@@ -282,7 +218,6 @@ int Application::Run() {
         Log::Error("{}", error);
         return 1;
     }
-    if (_options.autoplay) Log::Warning("--autoplay: the built-in player is not available yet; the run goes on without it");
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     WindowHost::Callbacks callbacks;

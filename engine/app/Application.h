@@ -7,12 +7,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/app/BuiltInPlayer.h"
 #include "engine/app/RunOptions.h"
-#include "engine/core/Math.h"
 
 namespace engine {
 
 class Engine;
+class ScreenInput;
 class ScriptPlayer;
 class WindowHost;
 
@@ -50,6 +51,8 @@ public:
     static void AddReportProvider(ReportProvider provider);
     // A milestone of the run, reported with its game time.
     static void RecordMilestone(std::string name);
+    // The built-in player that `--autoplay` runs; the last registration wins.
+    static void SetBuiltInPlayerFactory(BuiltInPlayerFactory factory);
 
     // Checks every content file; prints each problem; true when all are sound.
     static bool ValidateContent(const std::filesystem::path& contentDir);
@@ -62,15 +65,12 @@ private:
     bool WriteReport() const;
     bool WriteScreenshot() const;
 
-    class ScriptInput;
-    // Screen points of the script: reference pixels (1080x1920, top-left) <-> screen pixels.
-    [[nodiscard]] Vector2 ToScreen(Vector2 reference) const;
-    [[nodiscard]] Vector2 ToReference(Vector2 screenBottomLeft) const;
-
     RunOptions _options;
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<ScriptPlayer> _script;
-    std::unique_ptr<ScriptInput> _scriptInput;
+    std::unique_ptr<ScreenInput> _scriptInput;
+    std::unique_ptr<BuiltInPlayer> _player;
+    std::unique_ptr<ScreenInput> _playerInput;
     std::unique_ptr<WindowHost> _window;
     bool _quitRequested = false;
     bool _paused = false;

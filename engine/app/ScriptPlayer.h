@@ -55,6 +55,8 @@ public:
 
     // Called once before each frame with the game time that frame starts at.
     void BeforeFrame(double gameTime, ScriptTarget& target);
+    // A gesture holds the pointer (from its press to its release).
+    [[nodiscard]] bool Pressing() const { return _gesture.has_value(); }
     [[nodiscard]] bool Finished() const {
         return _nextGesture >= _gestures.size() && _nextApp >= _appEvents.size() && !_gesture;
     }

@@ -12,18 +12,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/Sandforge.h"
+#include "support/GameRun.h"
 
 namespace {
 
 using nlohmann::json;
-using sandforge::test::RunSandforge;
+using sandforge::test::HarvesterRecord;
+using sandforge::test::Play;
+using sandforge::test::ReadJson;
 using sandforge::test::TempDir;
-
-json ReadJson(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    return json::parse(in, nullptr, false);
-}
 
 bool LogHas(const json& report, const std::string& fragment) {
     for (const auto& line : report["log"]) {
@@ -40,20 +37,6 @@ std::string TextOf(const json& report, const std::string& component) {
         }
     }
     return "<none>";
-}
-
-// Runs the game headless with its save files in `dir`/save and returns the report.
-json Play(const TempDir& dir, const std::string& name, const std::string& seconds, const json& script = json::array()) {
-    std::vector<std::string> args{"--headless", "--save-dir", (dir.path / "save").string(), "--seconds", seconds,
-                                  "--report", (dir.path / (name + ".json")).string()};
-    if (!script.empty()) {
-        const auto file = dir.path / (name + "-script.json");
-        std::ofstream(file) << script.dump();
-        args.insert(args.end(), {"--script", file.string()});
-    }
-    const auto result = RunSandforge(args);
-    EXPECT_EQ(result.exitCode, 0) << result.output;
-    return ReadJson(dir.path / (name + ".json"));
 }
 
 TEST(Hud, ShowsTheDefaultBalancesOnAFreshSaveAndTheStoredOnesAfterARestart) {
@@ -98,14 +81,6 @@ TEST(SaveStep, AQuitAfterTheFirstFiveSecondsSavesLevelOneAndTheBalancesAnEarlier
         EXPECT_EQ(store["saveData"]["PlayerData"]["Spice"], 200);
         EXPECT_EQ(store["saveData"]["PlayerData"]["Metal"], 0);
     }
-}
-
-// The harvester's saved record, by its save index.
-json HarvesterRecord(const json& store, int saveIndex) {
-    for (const auto& entry : store["saveData"]["PlayerData"]["HarvesterStatData"]) {
-        if (entry[0] == saveIndex) return entry[1];
-    }
-    return nullptr;
 }
 
 int WorkersNear(const json& report, double x, double z, double radius) {

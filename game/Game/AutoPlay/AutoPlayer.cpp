@@ -1,0 +1,192 @@
+#include "Game/AutoPlay/AutoPlayer.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "Game/AutoPlay/PlayPlanner.h"
+#include "Game/Harvester/Harvester.h"
+#include "Game/Managers/WorkerManager.h"
+#include "Game/Scriptables/BuildingConfig.h"
+#include "Game/Scriptables/Stat.h"
+#include "Game/Scriptables/StatsCache.h"
+#include "Game/UI/HarvesterMainUpgradePopup.h"
+#include "Game/UI/HarvesterUpgradePanelUI.h"
+#include "Game/UI/Popup.h"
+#include "Locator.h"
+#include "engine/app/Application.h"
+#include "engine/app/ScreenInput.h"
+#include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+
+using DefaultNamespace::Game::Scriptables::Stat;
+
+namespace Game::AutoPlay {
+
+namespace {
+constexpr double kFirstActionAt = 1.5;
+constexpr float kMinPause = 0.4f;
+constexpr float kMaxPause = 0.8f;
+// Open sand above the bottom sheet and below the balances, in reference pixels; the next is
+// tried when a tap left a panel open.
+constexpr engine::Vector2 kGroundPoints[] = {{120.0f, 260.0f}, {960.0f, 300.0f}, {540.0f, 420.0f}};
+
+StatView ViewOf(const Stat* stat, int cap) {
+    StatView view;
+    if (stat == nullptr) return view;
+    view.level = stat->Level();
+    view.cap = cap;
+    const auto& rows = stat->StatConfigData();
+    if (view.level >= 0 && view.level < static_cast<int>(rows.size())) view.nextPrice = rows[static_cast<std::size_t>(view.level)].UpgradePrice;
+    return view;
+}
+
+BuildingView ViewOf(UnlockableBuilding& building) {
+    BuildingView view;
+    view.name = building.GetGameObject().Name();
+    view.path = building.GetGameObject().HierarchyPath();
+    view.level = std::max(building.Level, 0);
+    view.price = building.PurchasePrice();
+    const ::Game::UI::Popup* popup = building.CurrentPopup();
+    view.panelOpen = popup != nullptr && popup->IsOn();
+    auto* harvester = dynamic_cast<Harvester*>(&building);
+    if (harvester == nullptr) return view;
+    view.harvester = true;
+    view.workers = harvester->CurrentWorkerAmount();
+    view.maxWorkers = harvester->MaxWorkerAmount();
+    const auto* config = harvester->BuildingConfig();
+    if (config != nullptr && view.level > 0) {
+        const auto& caps = config->MaxLevels();
+        const int cap = view.level - 1 < static_cast<int>(caps.size()) ? static_cast<int>(caps[static_cast<std::size_t>(view.level - 1)]) : 0;
+        view.duration = ViewOf(harvester->DurationStatScriptable(), cap);
+        view.output = ViewOf(harvester->OutputStatScriptable(), cap);
+        view.levelUpOffered = view.duration.level == cap && view.output.level == cap && view.level < config->MaxLevel();
+        const auto& pricing = config->MainUpgradePricing();
+        if (view.level - 1 < static_cast<int>(pricing.size())) {
+            view.levelUpSpice = pricing[static_cast<std::size_t>(view.level - 1)].Spice;
+            view.levelUpMetal = pricing[static_cast<std::size_t>(view.level - 1)].Metal;
+        } else {
+            view.levelUpOffered = false;
+        }
+    }
+    if (const auto* panel = dynamic_cast<const ::Game::UI::HarvesterUpgradePanelUI*>(popup)) {
+        const auto* confirmation = panel->MainUpgradePopup();
+        view.levelUpOpen = confirmation != nullptr && confirmation->IsOn();
+    }
+    return view;
+}
+
+// The active descendant of `root` (or `root`) named `name` that carries a Button.
+engine::GameObject* FindButton(engine::GameObject& root, const std::string& name) {
+    if (root.Name() == name && root.GetComponent<engine::Button>() != nullptr) return &root;
+    for (const auto& child : root.Children()) {
+        if (!child->ActiveSelf()) continue;
+        if (engine::GameObject* found = FindButton(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+bool OnScreen(engine::Vector2 p) { return p.x >= 0.0f && p.x <= 1080.0f && p.y >= 0.0f && p.y <= 1920.0f; }
+
+const bool registered = [] {
+    engine::Application::SetBuiltInPlayerFactory([]() -> std::unique_ptr<engine::BuiltInPlayer> {
+        const engine::Application* app = engine::Application::Current();
+        const auto seed = app != nullptr && app->Options().seed ? *app->Options().seed : engine::Random::DefaultSeed;
+        return std::make_unique<AutoPlayer>(seed);
+    });
+    return true;
+}();
+}  // namespace
+
+AutoPlayer::AutoPlayer(std::uint64_t seed) : _random(seed), _nextActionAt(kFirstActionAt) {}
+
+PlayState AutoPlayer::Observe(std::vector<UnlockableBuilding*>* buildings) {
+    PlayState state;
+    const Locator* locator = Locator::Instance();
+    if (locator == nullptr) return state;
+    if (const auto* balances = locator->StatsCache()) {
+        state.spice = balances->Spice;
+        state.metal = balances->Metal;
+    }
+    if (locator->WorkerManager) state.idleWorkers = static_cast<int>(locator->WorkerManager->AvailableWorkers().size());
+    std::vector<UnlockableBuilding*> found = engine::FindObjectsOfType<UnlockableBuilding>();
+    std::stable_sort(found.begin(), found.end(), [](const UnlockableBuilding* a, const UnlockableBuilding* b) { return a->SaveIndex() < b->SaveIndex(); });
+    for (UnlockableBuilding* building : found) state.buildings.push_back(ViewOf(*building));
+    if (buildings != nullptr) *buildings = std::move(found);
+    return state;
+}
+
+void AutoPlayer::BeforeFrame(double gameTime, engine::ScreenInput& input, bool scriptPressing) {
+    if (_pressed) {
+        input.Pointer(engine::ScriptTarget::PointerPhase::Up, *_pressed);
+        _pressed.reset();
+        _released = true;
+        return;
+    }
+    if (_released) {
+        // The release took effect in the frame that just ran.
+        _released = false;
+        Settle(Observe());
+    }
+    if (gameTime < _nextActionAt || scriptPressing) return;
+    std::vector<UnlockableBuilding*> buildings;
+    const PlayState state = Observe(&buildings);
+    if (state.buildings.empty()) return;
+    const std::optional<Intent> intent = PlayPlanner::ChooseIntent(state);
+    const Step step = PlayPlanner::NextStep(state, intent);
+    _nextActionAt = gameTime + _random.Range(kMinPause, kMaxPause);
+    if (step.kind == Step::Kind::Wait || !Press(step, state, buildings, input)) return;
+    if (intent && (step.kind == Step::Kind::ClickInPanel || step.kind == Step::Kind::ClickInLevelUp)) {
+        _pending = Pending{*intent, state.buildings[intent->building]};
+    }
+}
+
+void AutoPlayer::Settle(const PlayState& state) {
+    if (_lastWasGroundTap) {
+        // A ground tap that closed nothing met something else there: the next time, try elsewhere.
+        const bool stillOpen = std::any_of(state.buildings.begin(), state.buildings.end(), [](const BuildingView& b) { return b.panelOpen || b.levelUpOpen; });
+        if (stillOpen) _groundPoint = (_groundPoint + 1) % std::size(kGroundPoints);
+        _lastWasGroundTap = false;
+    }
+    if (!_pending) return;
+    const Pending pending = *_pending;
+    _pending.reset();
+    const auto after = std::find_if(state.buildings.begin(), state.buildings.end(), [&](const BuildingView& b) { return b.path == pending.before.path; });
+    if (after == state.buildings.end()) return;
+    if (auto milestone = PlayPlanner::Milestone(pending.intent, pending.before, *after)) engine::Application::RecordMilestone(std::move(*milestone));
+}
+
+bool AutoPlayer::Press(const Step& step, const PlayState& state, const std::vector<UnlockableBuilding*>& buildings,
+                       engine::ScreenInput& input) {
+    std::optional<engine::Vector2> point;
+    switch (step.kind) {
+        case Step::Kind::Wait: return false;
+        case Step::Kind::TapGround:
+            point = kGroundPoints[_groundPoint];
+            _lastWasGroundTap = true;
+            break;
+        case Step::Kind::TapBuilding:
+            point = input.ObjectPoint(state.buildings[step.building].path);
+            if (point && (!OnScreen(*point) || input.OnUI(*point))) point.reset();
+            break;
+        case Step::Kind::ClickInPanel:
+        case Step::Kind::ClickInLevelUp: {
+            const ::Game::UI::Popup* popup = buildings[step.building]->CurrentPopup();
+            engine::GameObject* root = nullptr;
+            if (step.kind == Step::Kind::ClickInPanel && popup != nullptr) {
+                root = &popup->GetGameObject();
+            } else if (const auto* panel = dynamic_cast<const ::Game::UI::HarvesterUpgradePanelUI*>(popup)) {
+                if (panel->MainUpgradePopup() != nullptr) root = &panel->MainUpgradePopup()->GetGameObject();
+            }
+            engine::GameObject* button = root != nullptr ? FindButton(*root, step.button) : nullptr;
+            if (button != nullptr) point = input.PressablePoint(*button);
+            break;
+        }
+    }
+    if (!point) return false;
+    input.Pointer(engine::ScriptTarget::PointerPhase::Down, *point);
+    _pressed = point;
+    return true;
+}
+
+}  // namespace Game::AutoPlay
