@@ -13,6 +13,7 @@
 #include "Game/UI/HarvesterUpgradePanelUI.h"
 #include "Game/UI/Popup.h"
 #include "Locator.h"
+#include "Utilities/ListAt.h"
 #include "engine/app/Application.h"
 #include "engine/app/ScreenInput.h"
 #include "engine/core/Find.h"
@@ -36,8 +37,7 @@ StatView ViewOf(const Stat* stat, int cap) {
     if (stat == nullptr) return view;
     view.level = stat->Level();
     view.cap = cap;
-    const auto& rows = stat->StatConfigData();
-    if (view.level >= 0 && view.level < static_cast<int>(rows.size())) view.nextPrice = rows[static_cast<std::size_t>(view.level)].UpgradePrice;
+    if (const auto* row = stat->Row(view.level)) view.nextPrice = row->UpgradePrice;
     return view;
 }
 
@@ -56,15 +56,13 @@ BuildingView ViewOf(UnlockableBuilding& building) {
     view.maxWorkers = harvester->MaxWorkerAmount();
     const auto* config = harvester->BuildingConfig();
     if (config != nullptr && view.level > 0) {
-        const auto& caps = config->MaxLevels();
-        const int cap = view.level - 1 < static_cast<int>(caps.size()) ? static_cast<int>(caps[static_cast<std::size_t>(view.level - 1)]) : 0;
+        const int cap = static_cast<int>(ValueAt(config->MaxLevels(), view.level - 1));
         view.duration = ViewOf(harvester->DurationStatScriptable(), cap);
         view.output = ViewOf(harvester->OutputStatScriptable(), cap);
         view.levelUpOffered = view.duration.level == cap && view.output.level == cap && view.level < config->MaxLevel();
-        const auto& pricing = config->MainUpgradePricing();
-        if (view.level - 1 < static_cast<int>(pricing.size())) {
-            view.levelUpSpice = pricing[static_cast<std::size_t>(view.level - 1)].Spice;
-            view.levelUpMetal = pricing[static_cast<std::size_t>(view.level - 1)].Metal;
+        if (const auto* price = EntryAt(config->MainUpgradePricing(), view.level - 1)) {
+            view.levelUpSpice = price->Spice;
+            view.levelUpMetal = price->Metal;
         } else {
             view.levelUpOffered = false;
         }
