@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +16,13 @@
 #include "support/GameRun.h"
 
 namespace {
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
 
 using nlohmann::json;
 using sandforge::test::HarvesterRecord;
@@ -97,26 +104,24 @@ TEST(AutoPlay, FromAFreshSaveItBuildsStaffsAndUpgradesInASensibleOrderWithinItsM
 
     // Every milestone is one the player could have reached: a building before anything done
     // to it, stat levels one at a time, workers within capacity.
-    const std::regex stat("upgraded (\\w+) (duration|output) to (\\d+)");
-    const std::regex levelled("levelled (\\w+) to (\\d+)");
     std::map<std::string, int> statLevel;
     std::map<std::string, int> level;
     std::map<std::string, int> workers;
     for (const auto& name : names) {
         SCOPED_TRACE(name);
-        std::smatch m;
+        const std::vector<std::string> w = Words(name);
         if (name.rfind("bought ", 0) == 0) {
             const std::string b = name.substr(7);
             EXPECT_EQ(level[b], 0);
             level[b] = 1;
-        } else if (std::regex_match(name, m, stat)) {
-            EXPECT_GE(level[m[1]], 1);
-            int& current = statLevel[m[1].str() + " " + m[2].str()];
-            EXPECT_EQ(std::stoi(m[3]), std::max(current, 1) + 1);
-            current = std::stoi(m[3]);
-        } else if (std::regex_match(name, m, levelled)) {
-            EXPECT_EQ(std::stoi(m[2]), level[m[1]] + 1);
-            level[m[1]] = std::stoi(m[2]);
+        } else if (w.size() == 5 && w[0] == "upgraded" && (w[2] == "duration" || w[2] == "output") && w[3] == "to") {
+            EXPECT_GE(level[w[1]], 1);
+            int& current = statLevel[w[1] + " " + w[2]];
+            EXPECT_EQ(std::stoi(w[4]), std::max(current, 1) + 1);
+            current = std::stoi(w[4]);
+        } else if (w.size() == 4 && w[0] == "levelled" && w[2] == "to") {
+            EXPECT_EQ(std::stoi(w[3]), level[w[1]] + 1);
+            level[w[1]] = std::stoi(w[3]);
         } else if (name.rfind("assigned worker to ", 0) == 0) {
             const std::string b = name.substr(19);
             EXPECT_GE(level[b], 1);
