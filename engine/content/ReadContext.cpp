@@ -1,8 +1,8 @@
 #include "engine/content/ReadContext.h"
 
-#include "engine/core/GameObject.h"
-
 #include <fmt/format.h>
+
+#include "engine/core/GameObject.h"
 
 namespace engine {
 

@@ -9,7 +9,6 @@
 #include "Game/Harvester/WorkerStandPoint.h"
 #include "Game/Managers/EventManager.h"
 #include "Game/Managers/WorkerManager.h"
-#include "Game/ObjectPooling/SceneObjectPool.h"
 #include "Game/Scriptables/BuildingConfig.h"
 #include "Game/Scriptables/FloatVariable.h"
 #include "Game/Scriptables/Stat.h"
@@ -22,8 +21,6 @@
 #include "Utilities/ListAt.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/fx/ParticleSystem.h"
-#include "engine/time/TransformTweens.h"
 #include "engine/ui/Sprite.h"
 
 using DefaultNamespace::Game::Scriptables::BuildingConfig;

@@ -6,7 +6,6 @@
 #include "Game/Managers/EventManager.h"
 #include "Game/Managers/WorkerManager.h"
 #include "Game/ObjectPooling/ComponentPool.h"
-#include "Game/ObjectPooling/SceneObjectPool.h"
 #include "Game/Scriptables/BuildingConfig.h"
 #include "Game/Scriptables/FloatVariable.h"
 #include "Game/Scriptables/Stat.h"
@@ -20,10 +19,8 @@
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/fx/ParticleSystem.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
-#include "engine/time/TransformTweens.h"
 
 using DefaultNamespace::Game::Scriptables::BuildingConfig;
 using DefaultNamespace::Game::Scriptables::FloatVariable;
