@@ -28,7 +28,8 @@ WindowHost::~WindowHost() {
 }
 
 bool WindowHost::Open(Engine& engine, int width, int height, std::string& error) {
-    // Touches come as touches only: the input state mirrors the first one as the mouse.
+    // Touches come as touches only (the input state mirrors the first one as the mouse), and
+    // the left mouse button is turned into a touch here, not by SDL.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
@@ -116,17 +117,24 @@ void WindowHost::PumpEvents(Engine& engine, const Callbacks& cb) {
                     default: break;
                 }
                 break;
-            case SDL_MOUSEMOTION: input.InjectMouseMove(mouse(e.motion.x, e.motion.y)); break;
+            // On a desktop the left button is the player's finger: a press, a drag and a
+            // release are a touch like any other, so a drag pans the view as a swipe does.
+            case SDL_MOUSEMOTION:
+                input.InjectMouseMove(mouse(e.motion.x, e.motion.y));
+                if (_mouseFingerDown) input.InjectTouchMove(kMouseFinger, mouse(e.motion.x, e.motion.y));
+                break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) {
+                if (e.button.button == SDL_BUTTON_LEFT && !_mouseFingerDown) {
                     input.InjectMouseMove(mouse(e.button.x, e.button.y));
-                    input.InjectMouseButton(true);
+                    input.InjectTouchDown(kMouseFinger, mouse(e.button.x, e.button.y));
+                    _mouseFingerDown = true;
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) {
+                if (e.button.button == SDL_BUTTON_LEFT && _mouseFingerDown) {
                     input.InjectMouseMove(mouse(e.button.x, e.button.y));
-                    input.InjectMouseButton(false);
+                    input.InjectTouchUp(kMouseFinger, mouse(e.button.x, e.button.y));
+                    _mouseFingerDown = false;
                 }
                 break;
             case SDL_FINGERDOWN: input.InjectTouchDown(static_cast<int>(e.tfinger.fingerId), finger(e.tfinger.x, e.tfinger.y)); break;

@@ -48,6 +48,9 @@ private:
     std::unique_ptr<DebugPanel> _debug;
     unsigned long long _lastCounter = 0;
     bool _minimized = false;
+    // The left mouse button plays a finger of its own id, apart from SDL's touch fingers.
+    static constexpr int kMouseFinger = 1 << 30;
+    bool _mouseFingerDown = false;
 };
 
 }  // namespace engine

@@ -44,7 +44,7 @@ void Input::BeginFrame() {
     // Last frame's lifted fingers leave; the rest start the frame standing still.
     _touches.erase(std::remove_if(_touches.begin(), _touches.end(), [](const Touch& t) { return IsOver(t.phase); }),
                    _touches.end());
-    if (_primaryFinger >= 0 && !FindTouch(_primaryFinger)) _primaryFinger = -1;
+    if (_primaryFinger && !FindTouch(*_primaryFinger)) _primaryFinger.reset();
     for (Touch& t : _touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vector2(0.0f);
@@ -66,9 +66,9 @@ Touch* Input::FindTouch(int fingerId) {
 }
 
 bool Input::PrimaryTouchHeld() const {
-    if (_primaryFinger < 0) return false;
+    if (!_primaryFinger) return false;
     for (const Touch& t : _touches) {
-        if (t.fingerId == _primaryFinger) return !IsOver(t.phase);
+        if (t.fingerId == *_primaryFinger) return !IsOver(t.phase);
     }
     return false;
 }
@@ -93,7 +93,7 @@ bool Input::Apply(const QueuedEvent& e) {
             }
             bool anyDown = false;
             for (const Touch& t : _touches) anyDown = anyDown || !IsOver(t.phase);
-            const bool becomesPrimary = !anyDown && _primaryFinger < 0;
+            const bool becomesPrimary = !anyDown && !_primaryFinger;
             if (becomesPrimary && !CanChangePrimary(true)) return false;
             _touches.push_back({e.fingerId, e.position, Vector2(0.0f), TouchPhase::Began});
             if (becomesPrimary) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -106,7 +107,8 @@ private:
     std::vector<QueuedEvent> _queue;
     std::vector<Touch> _touches;
     Vector2 _mousePosition{0.0f};
-    int _primaryFinger = -1;  // finger that mirrors the button, -1 if none
+    // The finger that mirrors the button; any int is a valid finger id (SDL ids are large).
+    std::optional<int> _primaryFinger;
     bool _mouseHeld = false;  // the real mouse button
     bool _primaryHeld = false;
     bool _primaryHeldAtFrameStart = false;

@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -86,6 +87,20 @@ TEST(Input, TouchGoesThroughItsPhasesAndMirrorsThePrimaryButton) {
                          {nullptr, {0, TouchPhase::Began, {0, 0}, {0, 0}, false, false, false}},
                      });
     EXPECT_EQ(engine.GetInput().MousePosition(), (Vector2{120, 195}));
+}
+
+TEST(Input, AnyFingerIdCanBeThePrimaryFinger) {
+    // Platform finger ids are arbitrary (SDL's are 64-bit); none is reserved.
+    for (const int finger : {0, 7, -1, -2, 1 << 30, INT_MIN}) {
+        SCOPED_TRACE(finger);
+        engine::Engine engine;
+        const Vector2 a{40, 50};
+        RunSteps(engine, {
+                             {[&](Input& in) { in.InjectTouchDown(finger, a); }, {1, TouchPhase::Began, a, {0, 0}, true, true, false}},
+                             {[&](Input& in) { in.InjectTouchUp(finger, a); }, {1, TouchPhase::Ended, a, {0, 0}, false, false, true}},
+                             {[&](Input& in) { in.InjectTouchDown(finger, a); }, {1, TouchPhase::Began, a, {0, 0}, true, true, false}},
+                         });
+    }
 }
 
 TEST(Input, EventsOfOneFrameAreSpreadSoNoEdgeIsLost) {
