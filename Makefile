@@ -21,10 +21,14 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The game alone: a player need not wait for the tests.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target sandforge
 	@./$(BUILD)/app/sandforge $(ARGS)
 
-test: build
+# Only what the tests run: the benchmarks are left to `make bench`.
+test: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target engine_tests game_tests e2e_tests
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build
