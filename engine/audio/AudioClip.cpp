@@ -100,22 +100,22 @@ bool ReadOggInfo(const std::vector<std::uint8_t>& bytes, StreamInfo& info, std::
 }
 
 bool ReadWavInfo(const std::filesystem::path& file, StreamInfo& info, std::string& error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(file.string().c_str(), &format, &buffer, &length)) {
         error = fmt::format("not a readable WAV file ({})", SDL_GetError());
         return false;
     }
     SDL_FreeWAV(buffer);
-    const int frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes <= 0 || spec.freq <= 0) {
+    const int frameBytes = (SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
+    if (frameBytes <= 0 || format.freq <= 0) {
         error = "bad WAV format";
         return false;
     }
-    info.channels = spec.channels;
-    info.frequency = spec.freq;
-    info.seconds = static_cast<float>(static_cast<double>(length / static_cast<Uint32>(frameBytes)) / spec.freq);
+    info.channels = format.channels;
+    info.frequency = format.freq;
+    info.seconds = static_cast<float>(static_cast<double>(length / static_cast<Uint32>(frameBytes)) / format.freq);
     return true;
 }
 

@@ -2,10 +2,6 @@
 
 namespace engine {
 
-int HorizontalPart(Alignment alignment) { return static_cast<int>(alignment) % 3 - 1; }
-
-int VerticalPart(Alignment alignment) { return static_cast<int>(alignment) / 3 - 1; }
-
 SDL_FRect AlignInBox(const Vector2& size, const SDL_FRect& box, Alignment alignment) {
     const auto place = [](float start, float extent, float content, int part) {
         return start + (extent - content) * 0.5f * static_cast<float>(part + 1);

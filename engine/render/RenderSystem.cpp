@@ -31,12 +31,6 @@ constexpr float kAmbient = 0.42f;
 
 SDL_FRect ToSdl(const Rectangle& r) { return {r.x, r.y, r.width, r.height}; }
 
-// The UI's anchors and the renderer's alignments list the same nine places in the same order.
-static_assert(static_cast<int>(TextAnchor::UpperLeft) == static_cast<int>(Alignment::UpperLeft));
-static_assert(static_cast<int>(TextAnchor::MiddleCenter) == static_cast<int>(Alignment::MiddleCenter));
-static_assert(static_cast<int>(TextAnchor::LowerRight) == static_cast<int>(Alignment::LowerRight));
-Alignment ToAlignment(TextAnchor a) { return static_cast<Alignment>(static_cast<int>(a)); }
-
 float ScreenScale(const Renderer& renderer) {
     return std::min(renderer.Width() / 1080.0f, renderer.Height() / 1920.0f);
 }
@@ -90,7 +84,7 @@ void DrawText(Renderer& renderer, const Text& text, const Rectangle& screenRect,
     style.shadowColor = Color(0.0f, 0.0f, 0.0f, 0.35f * color.a);
     style.shadowOffset = {0.0f, 2.0f * scale};
     style.wrap = true;
-    renderer.DrawText(style, text.GetText(), ToSdl(screenRect), ToAlignment(text.Alignment()));
+    renderer.DrawText(style, text.GetText(), ToSdl(screenRect), text.Alignment());
 }
 
 void DrawGraphic(Renderer& renderer, const Graphic& graphic, const Rectangle& rect, float scale) {

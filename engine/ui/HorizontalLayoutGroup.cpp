@@ -14,8 +14,7 @@ namespace engine {
 namespace {
 // Fractions of the free space before the row (x) and above each child (y, from the top).
 Vector2 AlignmentFractions(TextAnchor a) {
-    const int index = static_cast<int>(a);
-    return {static_cast<float>(index % 3) * 0.5f, static_cast<float>(index / 3) * 0.5f};
+    return {static_cast<float>(HorizontalPart(a) + 1) * 0.5f, static_cast<float>(VerticalPart(a) + 1) * 0.5f};
 }
 }  // namespace
 

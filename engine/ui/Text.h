@@ -2,22 +2,13 @@
 
 #include <string>
 
+#include "engine/core/Alignment.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
 
 // Where text sits in its rectangle.
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-};
+using TextAnchor = Alignment;
 
 // A text label drawn inside the object's rectangle.
 //

@@ -11,8 +11,6 @@
 #include "engine/time/TransformTweens.h"
 
 namespace {
-constexpr int kBuildingEffectPoolId = 0;
-constexpr int kConstructionDustPoolId = 1;
 constexpr float kScaleUpSeconds = 0.5f;
 }  // namespace
 

@@ -24,6 +24,10 @@ public:
     virtual void OpenToBuild() = 0;
 
 protected:
+    // Scene object pool ids of the building effects.
+    static constexpr int kBuildingEffectPoolId = 0;     // one-shot burst
+    static constexpr int kConstructionDustPoolId = 1;   // dust while it is built
+
     void Awake() override;
 
     // Takes pool `poolId` of the level's scene object pool at the building's position; null

@@ -25,10 +25,9 @@ std::string Quote(const std::string& s) {
 }
 }  // namespace
 
-RunResult RunSandforge(const std::vector<std::string>& args) {
-    const std::filesystem::path program = std::filesystem::path(SANDFORGE_BINARY_DIR) / "app" / "sandforge";
+RunResult RunBuilt(const std::string& program, const std::vector<std::string>& args) {
     std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ";
-    command += Quote(program.string());
+    command += Quote((std::filesystem::path(SANDFORGE_BINARY_DIR) / program).string());
     for (const auto& a : args) {
         command += ' ';
         command += Quote(a);
@@ -43,6 +42,8 @@ RunResult RunSandforge(const std::vector<std::string>& args) {
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
+
+RunResult RunSandforge(const std::vector<std::string>& args) { return RunBuilt("app/sandforge", args); }
 
 TempDir::TempDir() {
     static std::atomic<int> counter{0};

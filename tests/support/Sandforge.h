@@ -11,7 +11,10 @@ struct RunResult {
     std::string output;  // stdout and stderr
 };
 
-// Runs the built sandforge binary with the arguments; captures its output.
+// Runs a program of the build (a path relative to the build folder, e.g. "tools/asset_tool")
+// with the arguments, without a display or an audio device; captures its output.
+RunResult RunBuilt(const std::string& program, const std::vector<std::string>& args);
+// RunBuilt("app/sandforge", args).
 RunResult RunSandforge(const std::vector<std::string>& args);
 
 // A fresh temporary folder, removed at the end of the scope.

@@ -33,7 +33,6 @@ using Velt::App::Managers::HapticManager;
 namespace {
 constexpr std::string_view kPurchasePanelType = "Game.UI.PurchasePanelUI";
 constexpr std::string_view kUpgradePanelType = "Game.UI.HarvesterUpgradePanelUI";
-constexpr int kBuildingEffectPoolId = 0;
 
 int LiveSpice() {
     const auto* balances = Locator::LiveBalances();

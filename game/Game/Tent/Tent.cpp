@@ -33,7 +33,6 @@ namespace {
 constexpr std::string_view kPurchasePanelType = "Game.UI.PurchasePanelUI";
 // The tent's own upgrade panel type; a level without one gives a bought tent no popup.
 constexpr std::string_view kUpgradePanelType = "Game.UI.TentUpgradePanelUI";
-constexpr int kBuildingEffectPoolId = 0;
 constexpr int kWorkerPoolId = 0;
 constexpr float kSpawnDelaySeconds = 0.1f;
 
