@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "Game/Scriptables/BuildingMainUpgradePriceConfig.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -47,6 +50,12 @@ public:
     [[nodiscard]] Game::UI::Popup* CurrentPopup() const;
     // Picture `index` of the building (by level), or null.
     [[nodiscard]] engine::Sprite* BuildingSprite(int index) const;
+
+    // The price of raising the building one level now (Purchase::LevelUpPrice on its price
+    // table), or none: at the top level, not bought, or a building without levels.
+    [[nodiscard]] virtual std::optional<DefaultNamespace::Game::Scriptables::BuildingMainUpgradePriceConfig> LevelUpPrice() const {
+        return std::nullopt;
+    }
 
     // Restores the level from the save record (only when launched through the persistent
     // scene and the record has building levels) or sets StartLevel, through SetLevel(…, true).

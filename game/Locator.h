@@ -39,9 +39,9 @@ public:
     engine::Ref<engine::Transform> FloatingUIParent;
     // The panel the tutorial's nuke sequence shows.
     engine::Ref<engine::GameObject> NukeSandwormPanel;
-    // Effect objects: 0 one-shot building effect, 1 construction dust, 2 main base upgrade.
+    // Effect objects, by the scene object pool ids of PoolIds.
     engine::Ref<Velt::Game::SceneObjectPool> SceneObjectPool;
-    // Workers (0) and floating income texts (10).
+    // Workers and floating income texts, by the component pool ids of PoolIds.
     engine::Ref<Velt::Game::ComponentPool> ComponentPool;
     // The level's worker registry.
     engine::Ref<::WorkerManager> WorkerManager;

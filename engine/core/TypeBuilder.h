@@ -110,11 +110,12 @@ struct TypeRegistrar {
 
 #define SF_CONCAT_INNER(a, b) a##b
 #define SF_CONCAT(a, b) SF_CONCAT_INNER(a, b)
-// Registers a component type (abstract types register too: they get no factory).
-#define SF_REGISTER_COMPONENT(Type, Name, Base)                                              \
-    static const ::engine::TypeRegistrar<Type, Base> SF_CONCAT(sfTypeRegistrar_, __LINE__){ \
+// Registers a component type (abstract types register too: they get no factory). Several
+// registrations may share a line (macros that register a type with its bases do).
+#define SF_REGISTER_COMPONENT(Type, Name, Base)                                                 \
+    static const ::engine::TypeRegistrar<Type, Base> SF_CONCAT(sfTypeRegistrar_, __COUNTER__){ \
         Name, ::engine::TypeKind::Component}
 // Registers a data asset type.
-#define SF_REGISTER_ASSET(Type, Name, Base)                                                  \
-    static const ::engine::TypeRegistrar<Type, Base> SF_CONCAT(sfTypeRegistrar_, __LINE__){ \
+#define SF_REGISTER_ASSET(Type, Name, Base)                                                     \
+    static const ::engine::TypeRegistrar<Type, Base> SF_CONCAT(sfTypeRegistrar_, __COUNTER__){ \
         Name, ::engine::TypeKind::DataAsset}

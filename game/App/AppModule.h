@@ -34,3 +34,11 @@ protected:
 };
 
 }  // namespace Velt::App::Managers::App
+
+// Registers Type, an app module, under `Name` (a string literal), with its two bases named after
+// it: "Singleton<Name>" and "Velt.App.Managers.App.AppModule<Name>".
+#define SF_REGISTER_APP_MODULE(Type, Name)                                                                                   \
+    SF_REGISTER_COMPONENT(::Singleton<Type>, "Singleton<" Name ">", ::engine::Component);                                    \
+    SF_REGISTER_COMPONENT(::Velt::App::Managers::App::AppModule<Type>, "Velt.App.Managers.App.AppModule<" Name ">",          \
+                          ::Singleton<Type>);                                                                                \
+    SF_REGISTER_COMPONENT(Type, Name, ::Velt::App::Managers::App::AppModule<Type>)

@@ -4,6 +4,4 @@
 
 using Velt::App::Managers::App::EventSystemSingleton;
 
-SF_REGISTER_COMPONENT(Singleton<EventSystemSingleton>, "Singleton<EventSystemSingleton>", engine::Component);
-SF_REGISTER_COMPONENT(EventSystemSingleton, "Velt.App.Managers.App.EventSystemSingleton",
-                      Singleton<EventSystemSingleton>);
+SF_REGISTER_SINGLETON(EventSystemSingleton, "Velt.App.Managers.App.EventSystemSingleton");

@@ -79,3 +79,9 @@ void Singleton<T>::Awake() {
     instance = self;
     engine::Engine::Current().Scenes().DontDestroyOnLoad(GetGameObject().Root());
 }
+
+// Registers Type, a Singleton<Type> of the app shell, under `Name` (a string literal), and its
+// Singleton<Type> base as "Singleton<Name>", so that both names follow the type's own.
+#define SF_REGISTER_SINGLETON(Type, Name)                                             \
+    SF_REGISTER_COMPONENT(::Singleton<Type>, "Singleton<" Name ">", ::engine::Component); \
+    SF_REGISTER_COMPONENT(Type, Name, ::Singleton<Type>)

@@ -1,9 +1,8 @@
 #include "Game/UnlockableBuilding.h"
 
-#include "App/AppModules/HapticManager.h"
-#include "Game/Managers/EventManager.h"
-#include "Game/Scriptables/StatsCache.h"
+#include "Game/ObjectPooling/PoolIds.h"
 #include "Game/ObjectPooling/SceneObjectPool.h"
+#include "Game/Purchase.h"
 #include "Locator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -26,12 +25,10 @@ void UnlockableBuilding::Awake() {
 }
 
 void UnlockableBuilding::UIPurchaseButtonCallBack() {
-    const auto* balances = Locator::LiveBalances();
-    if (balances == nullptr || balances->Spice < _purchasePrice) return;
-    SetLevel(1, false);
-    if (_unlockVisual) _unlockVisual->SetActive(false);
-    ::Game::Managers::EventManager::InvokeOnSpiceUpdateRequest(-_purchasePrice);
-    Velt::App::Managers::HapticManager::PlayLightHaptic();
+    Purchase::BuySpice(_purchasePrice, [this] {
+        SetLevel(1, false);
+        if (_unlockVisual) _unlockVisual->SetActive(false);
+    });
 }
 
 engine::GameObject* UnlockableBuilding::SpawnEffect(int poolId) const {
@@ -44,14 +41,14 @@ engine::Routine UnlockableBuilding::PlayConstruction(float duration) {
     engine::GameObject* content = _buildingContent.Get();
     const engine::Vector3 scale = content != nullptr ? content->GetTransform().LocalScale() : engine::Vector3(1.0f);
     engine::Ref<engine::ParticleSystem> dust;
-    if (engine::GameObject* effect = SpawnEffect(kConstructionDustPoolId)) {
+    if (engine::GameObject* effect = SpawnEffect(Velt::Game::PoolIds::ConstructionDust)) {
         effect->GetTransform().SetRotation(engine::EulerDegrees(engine::Vector3(-90.0f, 0.0f, 0.0f)));
         dust = effect->GetComponentInChildren<engine::ParticleSystem>(true);
     }
     if (content != nullptr) engine::TweenLocalScale(content->GetTransform(), engine::Vector3(0.0f), 0.0f);
     co_await engine::WaitForSeconds(duration);
     if (dust) dust->Stop();
-    SpawnEffect(kBuildingEffectPoolId);
+    SpawnEffect(Velt::Game::PoolIds::BuildingEffect);
     if (_buildingContent) {
         _buildingContent->SetActive(true);
         engine::TweenLocalScale(_buildingContent->GetTransform(), scale, kScaleUpSeconds);

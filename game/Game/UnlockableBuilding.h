@@ -24,13 +24,9 @@ public:
     virtual void OpenToBuild() = 0;
 
 protected:
-    // Scene object pool ids of the building effects.
-    static constexpr int kBuildingEffectPoolId = 0;     // one-shot burst
-    static constexpr int kConstructionDustPoolId = 1;   // dust while it is built
-
     void Awake() override;
 
-    // Takes pool `poolId` of the level's scene object pool at the building's position; null
+    // Takes pool `poolId` (PoolIds) of the level's scene object pool at the building's position; null
     // without a locator or pool.
     engine::GameObject* SpawnEffect(int poolId) const;
     // The construction on screen: dust for `duration` seconds while the content is shrunk to

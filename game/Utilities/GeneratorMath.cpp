@@ -1,7 +1,8 @@
 #include "Utilities/GeneratorMath.h"
 
 #include <cmath>
-#include <limits>
+
+#include "Utilities/Saturation.h"
 
 namespace Velt::Game {
 
@@ -14,15 +15,7 @@ int GeneratorMath::RoundToEven(double value) {
     if (fraction > 0.5 || (fraction == 0.5 && std::fmod(rounded, 2.0) != 0.0)) {
         rounded += 1.0;
     }
-    constexpr double kMin = std::numeric_limits<int>::min();
-    constexpr double kMax = std::numeric_limits<int>::max();
-    if (rounded <= kMin) {
-        return std::numeric_limits<int>::min();
-    }
-    if (rounded >= kMax) {
-        return std::numeric_limits<int>::max();
-    }
-    return static_cast<int>(rounded);
+    return Saturation::ToInt32(rounded);
 }
 
 int GeneratorMath::GeometricTerm(float base, float growth, int i) {

@@ -222,9 +222,4 @@ void GameManager::ResetForTests() {
 }  // namespace Velt::App::Managers
 
 using Velt::App::Managers::GameManager;
-using Velt::App::Managers::App::AppModule;
-
-SF_REGISTER_COMPONENT(Singleton<GameManager>, "Singleton<Velt.App.Managers.GameManager>", engine::Component);
-SF_REGISTER_COMPONENT(AppModule<GameManager>, "Velt.App.Managers.App.AppModule<Velt.App.Managers.GameManager>",
-                      Singleton<GameManager>);
-SF_REGISTER_COMPONENT(GameManager, "Velt.App.Managers.GameManager", AppModule<GameManager>);
+SF_REGISTER_APP_MODULE(GameManager, "Velt.App.Managers.GameManager");

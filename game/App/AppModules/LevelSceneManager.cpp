@@ -157,9 +157,4 @@ bool LevelSceneManager::LevelLoadInProgress() {
 }  // namespace Velt::App::Managers
 
 using Velt::App::Managers::LevelSceneManager;
-using Velt::App::Managers::App::AppModule;
-
-SF_REGISTER_COMPONENT(Singleton<LevelSceneManager>, "Singleton<Velt.App.Managers.LevelSceneManager>", engine::Component);
-SF_REGISTER_COMPONENT(AppModule<LevelSceneManager>, "Velt.App.Managers.App.AppModule<Velt.App.Managers.LevelSceneManager>",
-                      Singleton<LevelSceneManager>);
-SF_REGISTER_COMPONENT(LevelSceneManager, "Velt.App.Managers.LevelSceneManager", AppModule<LevelSceneManager>);
+SF_REGISTER_APP_MODULE(LevelSceneManager, "Velt.App.Managers.LevelSceneManager");

@@ -48,9 +48,4 @@ void UIManager::ShowGameCanvas() {
 }  // namespace Velt::App::Managers
 
 using Velt::App::Managers::UIManager;
-using Velt::App::Managers::App::AppModule;
-
-SF_REGISTER_COMPONENT(Singleton<UIManager>, "Singleton<Velt.App.Managers.UIManager>", engine::Component);
-SF_REGISTER_COMPONENT(AppModule<UIManager>, "Velt.App.Managers.App.AppModule<Velt.App.Managers.UIManager>",
-                      Singleton<UIManager>);
-SF_REGISTER_COMPONENT(UIManager, "Velt.App.Managers.UIManager", AppModule<UIManager>);
+SF_REGISTER_APP_MODULE(UIManager, "Velt.App.Managers.UIManager");

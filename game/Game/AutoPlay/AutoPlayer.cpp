@@ -6,6 +6,7 @@
 #include "Game/AutoPlay/PlayPlanner.h"
 #include "Game/Harvester/Harvester.h"
 #include "Game/Managers/WorkerManager.h"
+#include "Game/Purchase.h"
 #include "Game/Scriptables/BuildingConfig.h"
 #include "Game/Scriptables/Stat.h"
 #include "Game/Scriptables/StatsCache.h"
@@ -13,7 +14,6 @@
 #include "Game/UI/HarvesterUpgradePanelUI.h"
 #include "Game/UI/Popup.h"
 #include "Locator.h"
-#include "Utilities/ListAt.h"
 #include "engine/app/Application.h"
 #include "engine/app/ScreenInput.h"
 #include "engine/core/Find.h"
@@ -56,11 +56,11 @@ BuildingView ViewOf(UnlockableBuilding& building) {
     view.maxWorkers = harvester->MaxWorkerAmount();
     const auto* config = harvester->BuildingConfig();
     if (config != nullptr && view.level > 0) {
-        const int cap = static_cast<int>(ValueAt(config->MaxLevels(), view.level - 1));
+        const int cap = Purchase::StatCap(config, view.level);
         view.duration = ViewOf(harvester->DurationStatScriptable(), cap);
         view.output = ViewOf(harvester->OutputStatScriptable(), cap);
-        view.levelUpOffered = view.duration.level == cap && view.output.level == cap && view.level < config->MaxLevel();
-        if (const auto* price = EntryAt(config->MainUpgradePricing(), view.level - 1)) {
+        view.levelUpOffered = view.duration.level == cap && view.output.level == cap;
+        if (const auto price = harvester->LevelUpPrice()) {
             view.levelUpSpice = price->Spice;
             view.levelUpMetal = price->Metal;
         } else {

@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "App/AppModules/GameManager.h"
-#include "App/AppModules/HapticManager.h"
 #include "Game/CameraPositionFocus.h"
 #include "Game/Harvester/Helicopter.h"
 #include "Game/Harvester/WorkerStandPoint.h"
 #include "Game/Managers/EventManager.h"
 #include "Game/Managers/WorkerManager.h"
+#include "Game/ObjectPooling/PoolIds.h"
+#include "Game/Purchase.h"
 #include "Game/Scriptables/BuildingConfig.h"
 #include "Game/Scriptables/FloatVariable.h"
 #include "Game/Scriptables/Stat.h"
-#include "Game/Scriptables/StatsCache.h"
 #include "Game/UI/AssignPanel.h"
 #include "Game/UI/HarvesterUpgradePanelUI.h"
 #include "Game/UI/PurchasePanelUI.h"
@@ -28,21 +28,10 @@ using DefaultNamespace::Game::Scriptables::FloatVariable;
 using DefaultNamespace::Game::Scriptables::Stat;
 using ::Game::Managers::EventManager;
 using Velt::App::Managers::GameManager;
-using Velt::App::Managers::HapticManager;
 
 namespace {
 constexpr std::string_view kPurchasePanelType = "Game.UI.PurchasePanelUI";
 constexpr std::string_view kUpgradePanelType = "Game.UI.HarvesterUpgradePanelUI";
-
-int LiveSpice() {
-    const auto* balances = Locator::LiveBalances();
-    return balances != nullptr ? balances->Spice : 0;
-}
-
-int LiveMetal() {
-    const auto* balances = Locator::LiveBalances();
-    return balances != nullptr ? balances->Metal : 0;
-}
 }  // namespace
 
 void Harvester::Reflect(engine::TypeBuilder<Harvester>& type) {
@@ -188,48 +177,32 @@ void Harvester::DeRequestWorker() {
 }
 
 void Harvester::DurationUpgrade() {
-    Stat* stat = _durationStatScriptable.Get();
-    if (stat == nullptr || !_buildingConfig) return;
-    const int level = stat->Level();
-    if (level >= static_cast<int>(ValueAt(_buildingConfig->MaxLevels(), Level - 1, 0u))) return;
-    const auto* row = stat->Row(level);
-    if (row == nullptr || LiveSpice() < row->UpgradePrice) return;
-    if (_durationStat) _durationStat->SetValue(row->Stat);
-    stat->SetLevel(level + 1);
-    EventManager::InvokeOnSpiceUpdateRequest(-row->UpgradePrice);
-    HapticManager::PlayLightHaptic();
+    if (!_durationStatScriptable) return;
+    Purchase::BuyStatLevel(*_durationStatScriptable, Purchase::StatCap(_buildingConfig.Get(), Level), [this](const Purchase::StatRow& reached) {
+        if (_durationStat) _durationStat->SetValue(reached.Stat);
+    });
 }
 
 void Harvester::ProductionOutputUpgrade() {
-    Stat* stat = _outputStatScriptable.Get();
-    if (stat == nullptr || !_buildingConfig) return;
-    const int level = stat->Level();
-    if (level >= static_cast<int>(ValueAt(_buildingConfig->MaxLevels(), Level - 1, 0u))) return;
-    const auto* row = stat->Row(level);
-    if (row == nullptr || LiveSpice() < row->UpgradePrice) return;
-    stat->SetLevel(level + 1);
-    if (_outputStat) _outputStat->SetValue(row->Stat * static_cast<float>(_currentWorkerAmount));
-    EventManager::InvokeOnSpiceUpdateRequest(-row->UpgradePrice);
-    HapticManager::PlayLightHaptic();
+    if (!_outputStatScriptable) return;
+    Purchase::BuyStatLevel(*_outputStatScriptable, Purchase::StatCap(_buildingConfig.Get(), Level), [this](const Purchase::StatRow& reached) {
+        if (_outputStat) _outputStat->SetValue(reached.Stat * static_cast<float>(_currentWorkerAmount));
+    });
+}
+
+std::optional<DefaultNamespace::Game::Scriptables::BuildingMainUpgradePriceConfig> Harvester::LevelUpPrice() const {
+    return _buildingConfig ? Purchase::LevelUpPrice(*_buildingConfig, Level) : std::nullopt;
 }
 
 void Harvester::BuildingUpgrade() {
-    // At the top level there is nothing to buy: nothing is charged either.
-    if (!_buildingConfig || Level < 1 || Level >= _buildingConfig->MaxLevel()) return;
-    const auto& pricing = _buildingConfig->MainUpgradePricing();
-    if (Level - 1 >= static_cast<int>(pricing.size())) return;
-    const auto price = pricing[static_cast<std::size_t>(Level - 1)];
-    if (LiveSpice() < price.Spice || LiveMetal() < price.Metal) return;
-    for (const auto& model : _buildingModelList) {
-        if (model) model->SetActive(false);
-    }
-    ++Level;
-    SpawnEffect(kBuildingEffectPoolId);
-    ShowModel(Level - 1);
-    _maxWorkerAmount = ValueAt(_buildingConfig->WorkerAmount(), Level - 1, _maxWorkerAmount);
-    HapticManager::PlayLightHaptic();
-    EventManager::InvokeOnSpiceUpdateRequest(-price.Spice);
-    EventManager::InvokeOnMetalUpdateRequest(-price.Metal);
+    Purchase::BuyLevelUp(Level, LevelUpPrice(), [this] {
+        for (const auto& model : _buildingModelList) {
+            if (model) model->SetActive(false);
+        }
+        SpawnEffect(Velt::Game::PoolIds::BuildingEffect);
+        ShowModel(Level - 1);
+        _maxWorkerAmount = ValueAt(_buildingConfig->WorkerAmount(), Level - 1, _maxWorkerAmount);
+    });
 }
 
 void Harvester::ShowModel(int index) {

@@ -53,6 +53,7 @@ public:
     // True once the construction has finished.
     bool IsActivated = false;
 
+    [[nodiscard]] std::optional<DefaultNamespace::Game::Scriptables::BuildingMainUpgradePriceConfig> LevelUpPrice() const override;
     void LoadFromSave() override;
     void SetLevel(int newLevel, bool fromSave) override;
     void CreateUI(std::string_view type) override;

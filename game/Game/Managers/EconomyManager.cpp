@@ -1,14 +1,12 @@
 #include "Game/Managers/EconomyManager.h"
 
-#include <cstdint>
-#include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "App/AppModules/GameManager.h"
 #include "Game/Managers/EventManager.h"
 #include "Game/Scriptables/StatsCache.h"
 #include "Locator.h"
+#include "Utilities/Saturation.h"
 #include "engine/Engine.h"
 #include "engine/app/Application.h"
 #include "engine/core/TypeBuilder.h"
@@ -20,17 +18,6 @@ using DefaultNamespace::Game::Scriptables::StatsCache;
 using Velt::App::Managers::GameManager;
 
 namespace {
-
-int SaturatingAdd(int balance, int amount) {
-    const std::int64_t sum = static_cast<std::int64_t>(balance) + amount;
-    if (sum > std::numeric_limits<int>::max()) {
-        return std::numeric_limits<int>::max();
-    }
-    if (sum < std::numeric_limits<int>::min()) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(sum);
-}
 
 // The run report's "spice" and "metal": the live balances of the loaded level, null without one.
 void ReportBalances(nlohmann::json& report) {
@@ -105,9 +92,9 @@ void EconomyManager::SetMetal(int metal) {
     EventManager::InvokeOnMetalUpdated(metal);
 }
 
-void EconomyManager::HandleSpiceUpdateRequest(int amount) { SetSpice(SaturatingAdd(Spice(), amount)); }
+void EconomyManager::HandleSpiceUpdateRequest(int amount) { SetSpice(Velt::Game::Saturation::Add(Spice(), amount)); }
 
-void EconomyManager::HandleMetalUpdateRequest(int amount) { SetMetal(SaturatingAdd(Metal(), amount)); }
+void EconomyManager::HandleMetalUpdateRequest(int amount) { SetMetal(Velt::Game::Saturation::Add(Metal(), amount)); }
 
 void EconomyManager::CheatMoney5K() { HandleSpiceUpdateRequest(20000); }
 

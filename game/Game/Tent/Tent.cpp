@@ -1,15 +1,15 @@
 #include "Game/Tent/Tent.h"
 
 #include "App/AppModules/GameManager.h"
-#include "App/AppModules/HapticManager.h"
 #include "Game/CameraPositionFocus.h"
 #include "Game/Managers/EventManager.h"
 #include "Game/Managers/WorkerManager.h"
 #include "Game/ObjectPooling/ComponentPool.h"
+#include "Game/ObjectPooling/PoolIds.h"
+#include "Game/Purchase.h"
 #include "Game/Scriptables/BuildingConfig.h"
 #include "Game/Scriptables/FloatVariable.h"
 #include "Game/Scriptables/Stat.h"
-#include "Game/Scriptables/StatsCache.h"
 #include "Game/Tent/WorkerSpawnPoint.h"
 #include "Game/UI/PurchasePanelUI.h"
 #include "Game/Worker/Worker.h"
@@ -27,13 +27,11 @@ using DefaultNamespace::Game::Scriptables::FloatVariable;
 using DefaultNamespace::Game::Scriptables::Stat;
 using ::Game::Managers::EventManager;
 using Velt::App::Managers::GameManager;
-using Velt::App::Managers::HapticManager;
 
 namespace {
 constexpr std::string_view kPurchasePanelType = "Game.UI.PurchasePanelUI";
 // The tent's own upgrade panel type; a level without one gives a bought tent no popup.
 constexpr std::string_view kUpgradePanelType = "Game.UI.TentUpgradePanelUI";
-constexpr int kWorkerPoolId = 0;
 constexpr float kSpawnDelaySeconds = 0.1f;
 
 }  // namespace
@@ -133,39 +131,27 @@ void Tent::TapCallBack() {
 }
 
 void Tent::WorkerMovementSpeedUpgrade() {
-    Stat* stat = _movementSpeedStat.Get();
-    const auto* balances = Locator::LiveBalances();
-    if (stat == nullptr || !_buildingConfig || balances == nullptr) return;
-    const int cap = static_cast<int>(ValueAt(_buildingConfig->MaxLevels(), Level - 1, 0u));
-    if (stat->Level() >= cap) return;
-    const auto* next = stat->Row(stat->Level());
-    if (next == nullptr || balances->Spice < next->UpgradePrice) return;
-    engine::Log::Info("Movement Speed of Worker's have been upgraded");
-    stat->SetLevel(stat->Level() + 1);
-    const auto* reached = stat->Row(stat->Level() - 1);
-    if (_movementSpeed && reached != nullptr) _movementSpeed->SetValue(reached->Stat);
-    const Locator* locator = Locator::Instance();
-    if (locator != nullptr && locator->WorkerManager && _movementSpeed) locator->WorkerManager->UpgradeWorkerSpeed(_movementSpeed->Value());
-    EventManager::InvokeOnSpiceUpdateRequest(-(reached != nullptr ? reached->UpgradePrice : 0));
-    HapticManager::PlayLightHaptic();
+    if (!_movementSpeedStat) return;
+    Purchase::BuyStatLevel(*_movementSpeedStat, Purchase::StatCap(_buildingConfig.Get(), Level), [this](const Purchase::StatRow& reached) {
+        engine::Log::Info("Movement Speed of Worker's have been upgraded");
+        if (_movementSpeed) _movementSpeed->SetValue(reached.Stat);
+        const Locator* locator = Locator::Instance();
+        if (locator != nullptr && locator->WorkerManager && _movementSpeed) locator->WorkerManager->UpgradeWorkerSpeed(_movementSpeed->Value());
+    });
+}
+
+std::optional<DefaultNamespace::Game::Scriptables::BuildingMainUpgradePriceConfig> Tent::LevelUpPrice() const {
+    return _buildingConfig ? Purchase::LevelUpPrice(*_buildingConfig, Level) : std::nullopt;
 }
 
 void Tent::BuildingUpgrade() {
-    const auto* balances = Locator::LiveBalances();
-    if (!_buildingConfig || balances == nullptr || Level < 1 || Level >= _buildingConfig->MaxLevel()) return;
-    const auto& pricing = _buildingConfig->MainUpgradePricing();
-    if (Level - 1 >= static_cast<int>(pricing.size())) return;
-    const auto price = pricing[static_cast<std::size_t>(Level - 1)];
-    if (balances->Spice < price.Spice || balances->Metal < price.Metal) return;
-    ShowModel(Level - 1, false);
-    ++Level;
-    ShowModel(Level - 1, true);
-    _maxWorkerAmount = ValueAt(_buildingConfig->WorkerAmount(), Level - 1, _maxWorkerAmount);
-    SpawnEffect(kBuildingEffectPoolId);
-    SpawnWorkers();
-    HapticManager::PlayLightHaptic();
-    EventManager::InvokeOnSpiceUpdateRequest(-price.Spice);
-    EventManager::InvokeOnMetalUpdateRequest(-price.Metal);
+    Purchase::BuyLevelUp(Level, LevelUpPrice(), [this] {
+        ShowModel(Level - 2, false);
+        ShowModel(Level - 1, true);
+        _maxWorkerAmount = ValueAt(_buildingConfig->WorkerAmount(), Level - 1, _maxWorkerAmount);
+        SpawnEffect(Velt::Game::PoolIds::BuildingEffect);
+        SpawnWorkers();
+    });
 }
 
 void Tent::SpawnWorkers() {
@@ -179,7 +165,7 @@ void Tent::SpawnWorkers() {
         WorkerSpawnPoint* point = GetRandomIdlePoint();
         const engine::Vector3 position = point != nullptr ? point->GetTransform().Position() : GetTransform().Position();
         const engine::Quaternion rotation = point != nullptr ? point->GetTransform().Rotation() : GetTransform().Rotation();
-        auto* worker = dynamic_cast<Worker*>(locator->ComponentPool->SpawnFromPool(kWorkerPoolId, position, rotation));
+        auto* worker = dynamic_cast<Worker*>(locator->ComponentPool->SpawnFromPool(Velt::Game::PoolIds::Worker, position, rotation));
         if (worker == nullptr) return;
         worker->SetMovementSpeedScriptable(_movementSpeed.Get());
         ++_currentWorkerAmount;

@@ -27,6 +27,7 @@ public:
     [[nodiscard]] int CurrentWorkerAmount() const { return _currentWorkerAmount; }
     [[nodiscard]] int MaxWorkerAmount() const { return _maxWorkerAmount; }
 
+    [[nodiscard]] std::optional<DefaultNamespace::Game::Scriptables::BuildingMainUpgradePriceConfig> LevelUpPrice() const override;
     void LoadFromSave() override;
     void SetLevel(int newLevel, bool fromSave) override;
     void CreateUI(std::string_view type) override;

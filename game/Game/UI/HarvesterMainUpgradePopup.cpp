@@ -4,11 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "Game/Harvester/Harvester.h"
-#include "Game/Scriptables/BuildingConfig.h"
-#include "Game/Scriptables/StatsCache.h"
-#include "Game/Tent/Tent.h"
-#include "Locator.h"
+#include "Building.h"
+#include "Game/Purchase.h"
 #include "Utilities/Extensions.h"
 #include "engine/Engine.h"
 #include "engine/core/GameObject.h"
@@ -26,16 +23,9 @@ namespace Game::UI {
 namespace {
 constexpr float kToggleSeconds = 0.15f;
 
-// The level-up price of a harvester or tent at its current level; none for other buildings.
-std::optional<BuildingMainUpgradePriceConfig> PriceOf(Building* building) {
-    const DefaultNamespace::Game::Scriptables::BuildingConfig* config = nullptr;
-    if (auto* harvester = dynamic_cast<Harvester*>(building)) config = harvester->BuildingConfig();
-    if (auto* tent = dynamic_cast<Tent*>(building)) config = tent->BuildingConfig();
-    if (config == nullptr) return std::nullopt;
-    const int index = building->Level - 1;
-    const auto& pricing = config->MainUpgradePricing();
-    if (index < 0 || index >= static_cast<int>(pricing.size())) return std::nullopt;
-    return pricing[static_cast<std::size_t>(index)];
+// The level-up price of the building at its current level; none for a building without levels.
+std::optional<BuildingMainUpgradePriceConfig> PriceOf(const Building* building) {
+    return building != nullptr ? building->LevelUpPrice() : std::nullopt;
 }
 }  // namespace
 
@@ -95,10 +85,7 @@ void HarvesterMainUpgradePopup::TogglePriceGroup(Building* building) {
 void HarvesterMainUpgradePopup::UpgradeButtonState(Building* building) {
     const auto price = PriceOf(building);
     if (!price || !_upgradeButton) return;
-    const auto* balances = Locator::LiveBalances();
-    if (balances == nullptr) return;
-    const bool spiceOk = balances->Spice >= price->Spice;
-    _upgradeButton->SetInteractable(price->Metal == 0 ? spiceOk : spiceOk && balances->Metal >= price->Metal);
+    _upgradeButton->SetInteractable(Purchase::CanAfford(*price));
 }
 
 void HarvesterMainUpgradePopup::Toggle(bool on, bool instant, std::function<void()> onComplete) {

@@ -1,27 +1,10 @@
 #pragma once
 
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
+#include "Game/UI/ResourceLabel.h"
 
-namespace engine {
-class Text;
-template <class T>
-class TypeBuilder;
-}  // namespace engine
-
-// The Metal balance label of the heads-up display. It shows each balance the economy announces
-// (OnMetalUpdated) as KiloFormat(max(0, balance)): a negative balance reads 0. Until the first
-// announcement the label keeps its authored text.
-class MetalUIController : public engine::Component {
-public:
-    static void Reflect(engine::TypeBuilder<MetalUIController>& type);
-
-    void HandleMoneyUpdated(int money);
-
+// The Metal balance label of the heads-up display: a ResourceLabel of OnMetalUpdated.
+class MetalUIController : public ResourceLabel {
 protected:
     void OnEnable() override;
     void OnDisable() override;
-
-private:
-    engine::Ref<engine::Text> _text;
 };

@@ -3,8 +3,7 @@
 #include <fmt/format.h>
 
 #include "Game/Managers/EventManager.h"
-#include "Game/Scriptables/StatsCache.h"
-#include "Locator.h"
+#include "Game/Purchase.h"
 #include "Utilities/Extensions.h"
 #include "engine/Engine.h"
 #include "engine/core/GameObject.h"
@@ -41,8 +40,7 @@ void PurchasePanelUI::Initialize(const std::string& name, int costOfBuild, float
 
 void PurchasePanelUI::RefreshElements(int costOfBuild) {
     if (!_purchaseButton) return;
-    const auto* balances = Locator::LiveBalances();
-    _purchaseButton->SetInteractable(balances != nullptr && balances->Spice >= costOfBuild);
+    _purchaseButton->SetInteractable(Purchase::CanAfford(costOfBuild));
 }
 
 void PurchasePanelUI::UnlockButtonCallBack(const std::function<void()>& buttonCallBack) {

@@ -4,8 +4,7 @@
 
 #include "Building.h"
 #include "Game/Scriptables/Stat.h"
-#include "Game/Scriptables/StatsCache.h"
-#include "Locator.h"
+#include "Game/Purchase.h"
 #include "Utilities/Extensions.h"
 #include "Utilities/NumberFormat.h"
 #include "engine/Engine.h"
@@ -85,8 +84,7 @@ void UpgradeLine::RefreshMethod(const std::vector<unsigned>& maxLevels, bool isP
     const bool capped = static_cast<int>(bracket) == buildingLevel - 1 && level == cap;
     const int price = RowPrice(*_stat, level);
 
-    const auto* balances = Locator::LiveBalances();
-    if (_upgradeButton) _upgradeButton->SetInteractable(balances != nullptr && balances->Spice >= price && !capped);
+    if (_upgradeButton) _upgradeButton->SetInteractable(!capped && Purchase::CanAfford(price));
     if (_upgradeLevelText) _upgradeLevelText->SetText(fmt::format("Lv.{}", level));
     if (RowValue(*_stat, level) != DefaultNamespace::Game::Scriptables::kStatTableEnd) {
         if (_upgradeCostText) _upgradeCostText->SetText(Velt::Game::Extensions::KiloFormat(price));

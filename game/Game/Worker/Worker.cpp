@@ -7,9 +7,11 @@
 #include "Game/Harvester/WorkerStandPoint.h"
 #include "Game/Managers/EventManager.h"
 #include "Game/ObjectPooling/ComponentPool.h"
+#include "Game/ObjectPooling/PoolIds.h"
 #include "Game/Scriptables/FloatVariable.h"
 #include "Game/Tent/Tent.h"
 #include "Locator.h"
+#include "Utilities/Saturation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/Animator.h"
@@ -22,16 +24,8 @@ using DefaultNamespace::Game::Scriptables::FloatVariable;
 namespace {
 // Where the income text appears, above the worker.
 constexpr float kIncomeTextHeight = 2.2f;
-constexpr int kIncomeTextPoolId = 10;
 constexpr float kTurnSeconds = 0.2f;
 
-// Saturates instead of overflowing: an output value past the 32-bit range delivers the range's end.
-int TruncateToInt(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0f) return 2147483647;
-    if (value <= -2147483648.0f) return -2147483647 - 1;
-    return static_cast<int>(value);
-}
 }  // namespace
 
 const int Worker::Walk = engine::Animator::StringToHash("Walk");
@@ -128,7 +122,7 @@ engine::Routine Worker::StartHarvestingSpice(Harvester* harvester) {
     co_await engine::WaitForSeconds(duration != nullptr ? duration->Value() : 0.0f);
     if (!target) co_return;
     const FloatVariable* output = target->OutputStat();
-    const int amount = TruncateToInt(output != nullptr ? output->Value() : 0.0f);
+    const int amount = Velt::Game::Saturation::ToInt32(std::trunc(output != nullptr ? output->Value() : 0.0f));
     if (refinery) {
         ::Game::Managers::EventManager::InvokeOnMetalUpdateRequest(amount);
     } else {
@@ -137,7 +131,7 @@ engine::Routine Worker::StartHarvestingSpice(Harvester* harvester) {
     const Locator* locator = Locator::Instance();
     if (locator == nullptr || !locator->ComponentPool) co_return;
     engine::Component* spawned = locator->ComponentPool->SpawnFromPool(
-        kIncomeTextPoolId, GetTransform().Position() + engine::Vector3(0.0f, kIncomeTextHeight, 0.0f),
+        Velt::Game::PoolIds::IncomeText, GetTransform().Position() + engine::Vector3(0.0f, kIncomeTextHeight, 0.0f),
         engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
     if (auto* text = dynamic_cast<IncomeTextController*>(spawned)) text->Set(amount);
 }

@@ -30,6 +30,8 @@ namespace sandforge::test {
 struct LevelOptions {
     int spice = 0;
     int metal = 0;
+    // false: the locator names no live balances asset.
+    bool liveBalances = true;
     int tentPrice = 100;
     float tentConstruction = 1.0f;
     std::string tentWorkerAmount = "[2, 4, 6]";
@@ -126,7 +128,7 @@ protected:
             helicopters += fmt::format(R"(, {{"name": "Helicopter{}", "components": [{{"type": "Helicopter"}}]}})", i);
         }
         return fmt::format(R"({{"objects": [
-            {{"name": "Locator", "components": [{{"type": "Locator", "fields": {{"_statsCache": {{"asset": "assets/Live.json"}},
+            {{"name": "Locator", "components": [{{"type": "Locator", "fields": {{{}
                 "ComponentPool": {{"ref": "pools"}}, "SceneObjectPool": {{"ref": "pools"}}, "WorkerManager": {{"ref": "workers"}},
                 "FloatingUIParent": {{"ref": "popups"}},
                 "_purchasePanelUI": {{"template": "templates/PurchasePanel.json"}},
@@ -169,7 +171,7 @@ protected:
                     {{"name": "L3", "id": "harvesterL3", "active": false}}]}},
                 {{"name": "Unlock", "id": "harvesterUnlock"}},
                 {{"name": "Focus", "components": [{{"type": "CameraPositionFocus"}}]}}{}{}]}}]}})",
-                           o.workerPoolSize, o.tentPrice, o.tentConstruction, o.harvesterSaveIndex, o.harvesterPrice,
+                           o.liveBalances ? R"("_statsCache": {"asset": "assets/Live.json"},)" : "", o.workerPoolSize, o.tentPrice, o.tentConstruction, o.harvesterSaveIndex, o.harvesterPrice,
                            o.harvesterConstruction, o.harvesterType, standPoints, helicopters);
     }
 
