@@ -1,8 +1,11 @@
 #include "Game/UnlockableBuilding.h"
 
+#include "Game/CameraPositionFocus.h"
+#include "Game/Managers/EventManager.h"
 #include "Game/ObjectPooling/PoolIds.h"
 #include "Game/ObjectPooling/SceneObjectPool.h"
 #include "Game/Purchase.h"
+#include "Game/UI/PurchasePanelUI.h"
 #include "Locator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -29,6 +32,29 @@ void UnlockableBuilding::UIPurchaseButtonCallBack() {
         SetLevel(1, false);
         if (_unlockVisual) _unlockVisual->SetActive(false);
     });
+}
+
+void UnlockableBuilding::OpenToBuild() {
+    if (_unlockVisual) _unlockVisual->SetActive(true);
+}
+
+void UnlockableBuilding::CloseBuilding() {
+    if (_unlockVisual) _unlockVisual->SetActive(false);
+}
+
+void UnlockableBuilding::TapCallBack() {
+    ::Game::Managers::EventManager::InvokeOnOnboardingHandDisposeRequest();
+    ::Game::Managers::EventManager::InvokeOnCameraFocus(cameraFocusPosition ? &cameraFocusPosition->GetTransform() : nullptr);
+    if (currentPopup) currentPopup->Toggle(true, false, nullptr);
+}
+
+bool UnlockableBuilding::InitializePurchasePanel(const std::string& name) {
+    auto* purchase = dynamic_cast<::Game::UI::PurchasePanelUI*>(currentPopup.Get());
+    if (purchase == nullptr) return false;
+    engine::Ref<UnlockableBuilding> self = this;
+    purchase->Initialize(name, _purchasePrice, _constructionTime, [self] { if (self) self->UIPurchaseButtonCallBack(); },
+                         BuildingSprite(Level));
+    return true;
 }
 
 engine::GameObject* UnlockableBuilding::SpawnEffect(int poolId) const {

@@ -20,11 +20,19 @@ public:
     void UIPurchaseButtonCallBack();
 
     // Hide / show the unlock visual (the main base calls them as it unlocks buildings).
-    virtual void CloseBuilding() = 0;
-    virtual void OpenToBuild() = 0;
+    virtual void CloseBuilding();
+    virtual void OpenToBuild();
+
+    // The tap target's action: hides the tutorial hand, focuses the camera on the building and
+    // opens its popup.
+    void TapCallBack();
 
 protected:
     void Awake() override;
+
+    // Fills the popup when it is the purchase panel (name, price, construction time, picture of
+    // the current level, the purchase as its button's action); false for any other popup.
+    bool InitializePurchasePanel(const std::string& name);
 
     // Takes pool `poolId` (PoolIds) of the level's scene object pool at the building's position; null
     // without a locator or pool.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "App/AppModules/GameManager.h"
-#include "Game/CameraPositionFocus.h"
 #include "Game/Harvester/Helicopter.h"
 #include "Game/Harvester/WorkerStandPoint.h"
 #include "Game/Managers/EventManager.h"
@@ -15,7 +14,6 @@
 #include "Game/Scriptables/Stat.h"
 #include "Game/UI/AssignPanel.h"
 #include "Game/UI/HarvesterUpgradePanelUI.h"
-#include "Game/UI/PurchasePanelUI.h"
 #include "Game/Worker/Worker.h"
 #include "Locator.h"
 #include "Utilities/ListAt.h"
@@ -121,28 +119,11 @@ void Harvester::CreateUI(std::string_view type) {
 }
 
 void Harvester::InitializeUI() {
-    engine::Ref<Harvester> self = this;
-    if (auto* purchase = dynamic_cast<Game::UI::PurchasePanelUI*>(currentPopup.Get())) {
-        purchase->Initialize(_name, _purchasePrice, _constructionTime, [self] { if (self) self->UIPurchaseButtonCallBack(); },
-                             BuildingSprite(Level));
-    } else if (auto* panel = dynamic_cast<Game::UI::HarvesterUpgradePanelUI*>(currentPopup.Get())) {
+    if (InitializePurchasePanel(_name)) return;
+    if (auto* panel = dynamic_cast<Game::UI::HarvesterUpgradePanelUI*>(currentPopup.Get())) {
         panel->Initialize(_name, _maxWorkerAmount, this, _durationStat.Get(), _outputStat.Get(), _durationStatScriptable.Get(),
                           _outputStatScriptable.Get());
     }
-}
-
-void Harvester::OpenToBuild() {
-    if (_unlockVisual) _unlockVisual->SetActive(true);
-}
-
-void Harvester::CloseBuilding() {
-    if (_unlockVisual) _unlockVisual->SetActive(false);
-}
-
-void Harvester::TapCallBack() {
-    EventManager::InvokeOnOnboardingHandDisposeRequest();
-    EventManager::InvokeOnCameraFocus(cameraFocusPosition ? &cameraFocusPosition->GetTransform() : nullptr);
-    if (currentPopup) currentPopup->Toggle(true, false, nullptr);
 }
 
 float Harvester::OutputPerWorker() const { return _outputStatScriptable ? _outputStatScriptable->ValueInForce() : 0.0f; }

@@ -58,11 +58,7 @@ public:
     void SetLevel(int newLevel, bool fromSave) override;
     void CreateUI(std::string_view type) override;
     void InitializeUI() override;
-    void OpenToBuild() override;
-    void CloseBuilding() override;
 
-    // The tap target's action: hides the tutorial hand, focuses the camera, opens the popup.
-    void TapCallBack();
     // Asks the worker registry for one worker (not bought or full: nothing), then brings the
     // output value up to date for the new worker count.
     void RequestWorker();

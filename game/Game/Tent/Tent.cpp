@@ -1,7 +1,6 @@
 #include "Game/Tent/Tent.h"
 
 #include "App/AppModules/GameManager.h"
-#include "Game/CameraPositionFocus.h"
 #include "Game/Managers/EventManager.h"
 #include "Game/Managers/WorkerManager.h"
 #include "Game/ObjectPooling/ComponentPool.h"
@@ -11,7 +10,6 @@
 #include "Game/Scriptables/FloatVariable.h"
 #include "Game/Scriptables/Stat.h"
 #include "Game/Tent/WorkerSpawnPoint.h"
-#include "Game/UI/PurchasePanelUI.h"
 #include "Game/Worker/Worker.h"
 #include "Locator.h"
 #include "Utilities/ListAt.h"
@@ -96,21 +94,7 @@ void Tent::CreateUI(std::string_view type) {
     InitializeUI();
 }
 
-void Tent::InitializeUI() {
-    engine::Ref<Tent> self = this;
-    if (auto* purchase = dynamic_cast<Game::UI::PurchasePanelUI*>(currentPopup.Get())) {
-        purchase->Initialize(_name, _purchasePrice, _constructionTime, [self] { if (self) self->UIPurchaseButtonCallBack(); },
-                             BuildingSprite(Level));
-    }
-}
-
-void Tent::OpenToBuild() {
-    if (_unlockVisual) _unlockVisual->SetActive(true);
-}
-
-void Tent::CloseBuilding() {
-    if (_unlockVisual) _unlockVisual->SetActive(false);
-}
+void Tent::InitializeUI() { InitializePurchasePanel(_name); }
 
 void Tent::CloseOffTentModels() {
     for (const auto& model : _upgradedTent) {
@@ -122,12 +106,6 @@ void Tent::ShowModel(int index, bool shown) {
     if (index >= 0 && index < static_cast<int>(_upgradedTent.size()) && _upgradedTent[static_cast<std::size_t>(index)]) {
         _upgradedTent[static_cast<std::size_t>(index)]->SetActive(shown);
     }
-}
-
-void Tent::TapCallBack() {
-    EventManager::InvokeOnOnboardingHandDisposeRequest();
-    EventManager::InvokeOnCameraFocus(cameraFocusPosition ? &cameraFocusPosition->GetTransform() : nullptr);
-    if (currentPopup) currentPopup->Toggle(true, false, nullptr);
 }
 
 void Tent::WorkerMovementSpeedUpgrade() {

@@ -32,13 +32,9 @@ public:
     void SetLevel(int newLevel, bool fromSave) override;
     void CreateUI(std::string_view type) override;
     void InitializeUI() override;
-    void OpenToBuild() override;
-    void CloseBuilding() override;
 
     // Hides every level model.
     void CloseOffTentModels();
-    // The tap target's action: hides the tutorial hand and focuses the camera on the tent.
-    void TapCallBack();
     // One movement-speed level for Spice, within the tent level's cap; every worker gets the speed.
     void WorkerMovementSpeedUpgrade();
     // One tent level for Spice and Metal; spawns the new capacity's workers at once.
