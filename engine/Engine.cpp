@@ -18,9 +18,9 @@
 #include "engine/services/SaveStore.h"
 #include "engine/time/RoutineScheduler.h"
 #include "engine/time/TweenSystem.h"
+#include "engine/ui/EventSystem.h"
 
 #include <unistd.h>
-#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
@@ -102,28 +102,36 @@ AnalyticsClient& Engine::Analytics() {
 }
 
 void Engine::Frame(float unscaledSeconds) {
-    // Platform events have been queued as input and app notifications by the host.
+    // The host has queued the platform's events as input and app notifications before this.
+    // Input injection: the script and the built-in player queue their presses for this frame.
+    if (onInjectInput) onInjectInput(_clock->Time() + static_cast<double>(unscaledSeconds) * _clock->TimeScale());
+    // Clock: the frame's scaled and unscaled time.
     _clock->BeginFrame(unscaledSeconds);
-    // Queued input becomes this frame's state; the UI routes a press at once, so every Update
-    // sees this frame's selection.
+    // Input: the queued events become this frame's touch and mouse state.
     _input->BeginFrame();
+    // UI events: presses are routed at once, so every Update sees this frame's selection.
     EventSystem::ProcessCurrent();
-    // Fixed steps of 0.02 s of game time.
+    // Fixed steps of 0.02 s of game time: FixedUpdate, then the routines waiting for a step.
     while (_clock->NextFixedStep()) {
         _world->RunFixedUpdate();
         _routines->RunFixedStep();
     }
     _clock->EndFixedSteps();
-    // Pending Starts, then Update.
+    // Starts of the components enabled since the last frame.
     _world->RunStarts();
+    // Update.
     _world->RunUpdate();
-    // Timed routines resume, then tweens advance.
+    // Timed routines resume.
     _routines->RunFrame();
+    // Tweens advance.
     _tweens->Update();
+    // Late update.
     _world->RunLateUpdate();
-    if (onRender) onRender();
-    // End of frame: destroys, then scene loads and unloads.
+    // Draw (the host's renderer; nothing headless).
+    if (onDraw) onDraw();
+    // Destroys take effect.
     _world->FlushDestroyed();
+    // Scene loads and unloads progress; what they destroy goes at once.
     _scenes->ProcessPending();
     _world->FlushDestroyed();
 }

@@ -58,15 +58,17 @@ public:
     [[nodiscard]] AudioSystem& Audio() { return *_audio; }
     [[nodiscard]] Input& GetInput() { return *_input; }
 
-    // Runs one frame that lasted `unscaledSeconds`:
+    // Runs one frame that lasted `unscaledSeconds` of real time; its phases, in order, are the
+    // lines of Engine::Frame (Engine.cpp).
     void Frame(float unscaledSeconds);
 
-    // Called between the tween phase and LateUpdate's neighbours; set by the subsystems that
-    // join the frame (input, rendering).
-    std::function<void()> onBeginFrame;   // input state, app notifications
-    // join the frame (tweens, rendering).
-    std::function<void()> onTweens;       // tween phase
-    std::function<void()> onRender;       // render phase
+    // The host's two parts of the frame; either may be unset (tests set neither).
+    // First in the frame, with the game time the frame reaches: the script and the built-in
+    // player queue their presses here, so this frame's input step reads them.
+    std::function<void(double frameTime)> onInjectInput;
+    // After LateUpdate, before the end-of-frame sweep: draws the world, the canvases and any
+    // overlay into the host's renderer (objects destroyed this frame are drawn once more).
+    std::function<void()> onDraw;
 
 private:
     std::unique_ptr<World> _world;

@@ -187,15 +187,13 @@ bool Application::Boot(std::string& error) {
         _player = PlayerFactory()();
         _playerInput = std::make_unique<ScreenInput>(*_engine, kPlayerFinger);
     }
+    _engine->onInjectInput = [this](double frameTime) { InjectInput(frameTime); };
     return true;
 }
 
-void Application::Frame(float seconds) {
-    // Script events of this frame go into the input queue before the frame reads it.
-    const double time = _engine->Clock().Time() + seconds * _engine->Clock().TimeScale();
-    if (_script) _script->BeforeFrame(time, *_scriptInput);
-    if (_player) _player->BeforeFrame(time, *_playerInput, _script && _script->Pressing());
-    _engine->Frame(seconds);
+void Application::InjectInput(double frameTime) {
+    if (_script) _script->BeforeFrame(frameTime, *_scriptInput);
+    if (_player) _player->BeforeFrame(frameTime, *_playerInput, _script && _script->Pressing());
 }
 
 bool Application::LimitReached() const {
@@ -230,10 +228,10 @@ int Application::Run() {
             const float seconds = _window->WaitForNextFrame(*_engine);
             _window->PumpEvents(*_engine, callbacks);
             if (_quitRequested) break;
-            Frame(seconds);
-            _window->Present(*_engine);
+            _engine->Frame(seconds);
+            _window->Present();
         } else {
-            Frame(kHeadlessFrame);
+            _engine->Frame(kHeadlessFrame);
         }
     }
     Shutdown();

@@ -59,7 +59,9 @@ public:
 
 private:
     bool Boot(std::string& error);
-    void Frame(float seconds);
+    // The frame's input injection (Engine::onInjectInput): the script's events, then the
+    // built-in player's press, for the frame that reaches `frameTime`.
+    void InjectInput(double frameTime);
     [[nodiscard]] bool LimitReached() const;
     void Shutdown();
     bool WriteReport() const;

@@ -21,6 +21,7 @@ namespace engine {
 WindowHost::WindowHost() = default;
 
 WindowHost::~WindowHost() {
+    if (_engine) _engine->onDraw = nullptr;
     _debug.reset();
     _renderer.reset();
     if (_window) SDL_DestroyWindow(_window);
@@ -62,6 +63,8 @@ bool WindowHost::Open(Engine& engine, int width, int height, std::string& error)
     if (!engine.Audio().OpenDevice()) Log::Warning("No audio device; the game runs silent");
     engine.GetHaptics().SetDeviceEnabled(true);
     Resize(engine);
+    _engine = &engine;
+    engine.onDraw = [this] { Draw(*_engine); };
     _lastCounter = SDL_GetPerformanceCounter();
     return true;
 }
@@ -145,10 +148,14 @@ void WindowHost::PumpEvents(Engine& engine, const Callbacks& cb) {
     }
 }
 
-void WindowHost::Present(Engine& engine) {
+void WindowHost::Draw(Engine& engine) {
     if (_minimized) return;
     RenderSystem::Draw(engine, *_renderer);
     if (_debug) _debug->Draw();
+}
+
+void WindowHost::Present() {
+    if (_minimized) return;
     _renderer->EndFrame();
 }
 

@@ -28,12 +28,16 @@ public:
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
 
-    // Opens the window; false with a message when there is no display.
+    // Opens the window and joins the engine's draw phase until the window is destroyed; false
+    // with a message when there is no display.
     bool Open(Engine& engine, int width, int height, std::string& error);
     // Feeds this frame's platform events to the engine's input and the callbacks.
     void PumpEvents(Engine& engine, const Callbacks& callbacks);
-    // Draws the frame and presents it.
-    void Present(Engine& engine);
+    // Draws the frame into the window's renderer with the debug panel over it; the engine
+    // calls it in its draw phase (Engine::onDraw, set by Open).
+    void Draw(Engine& engine);
+    // Shows the drawn frame, after Engine::Frame.
+    void Present();
     // Sleeps what is left of the frame for the engine's target frame rate; returns the real
     // length of the frame in seconds.
     float WaitForNextFrame(Engine& engine);
@@ -43,6 +47,7 @@ public:
 private:
     void Resize(Engine& engine);
 
+    Engine* _engine = nullptr;
     SDL_Window* _window = nullptr;
     std::unique_ptr<Renderer> _renderer;
     std::unique_ptr<DebugPanel> _debug;
