@@ -1,5 +1,6 @@
 #include "Locator.h"
 
+#include "Game/Managers/EconomyManager.h"
 #include "Game/Managers/WorkerManager.h"
 #include "Game/ObjectPooling/ComponentPool.h"
 #include "Game/ObjectPooling/SceneObjectPool.h"
@@ -15,6 +16,7 @@ void Locator::Reflect(engine::TypeBuilder<Locator>& type) {
         .Field("SceneObjectPool", &Locator::SceneObjectPool)
         .Field("ComponentPool", &Locator::ComponentPool)
         .Field("WorkerManager", &Locator::WorkerManager)
+        .Field("EconomyManager", &Locator::EconomyManager)
         .Field("SpiceImage", &Locator::SpiceImage)
         .Field("MetalImage", &Locator::MetalImage)
         .Field("_purchasePanelUI", &Locator::_purchasePanelUI)
@@ -23,7 +25,10 @@ void Locator::Reflect(engine::TypeBuilder<Locator>& type) {
         .Field("tentUpgradePanelUI", &Locator::tentUpgradePanelUI)
         .Field("HarvesterUpgradePanelUI", &Locator::HarvesterUpgradePanelUI)
         .Field("RefineryUpgradePanelUI", &Locator::RefineryUpgradePanelUI)
-        .Field("ArmoryPurchasePanelUI", &Locator::ArmoryPurchasePanelUI);
+        .Field("ArmoryPurchasePanelUI", &Locator::ArmoryPurchasePanelUI)
+        .Field("BaseUpgradePanelUI", &Locator::BaseUpgradePanelUI)
+        .Field("ArmoryDonatePanelUI", &Locator::ArmoryDonatePanelUI)
+        .Alias("_harvesterPurchasePanelUI", "_purchasePanelUI");
 }
 
 DefaultNamespace::Game::Scriptables::StatsCache* Locator::LiveBalances() {

@@ -15,6 +15,9 @@ class SceneObjectPool;
 class ComponentPool;
 }
 class WorkerManager;
+namespace Game::Managers {
+class EconomyManager;
+}
 namespace engine {
 class Sprite;
 }
@@ -45,11 +48,14 @@ public:
     engine::Ref<Velt::Game::ComponentPool> ComponentPool;
     // The level's worker registry.
     engine::Ref<::WorkerManager> WorkerManager;
+    // The level's economy (the purchase panel reads it).
+    engine::Ref<::Game::Managers::EconomyManager> EconomyManager;
     // Output icons of spice harvesters and refineries.
     engine::Ref<engine::Sprite> SpiceImage;
     engine::Ref<engine::Sprite> MetalImage;
 
     // Popup templates, copied by the buildings and panels under FloatingUIParent.
+    // `_purchasePanelUI` also loads from its former name "_harvesterPurchasePanelUI".
     engine::Ref<engine::GameObject> _purchasePanelUI;
     engine::Ref<engine::GameObject> tentPurchasePanelUI;
     engine::Ref<engine::GameObject> harvesterMainUpgradePopup;
@@ -57,6 +63,8 @@ public:
     engine::Ref<engine::GameObject> HarvesterUpgradePanelUI;
     engine::Ref<engine::GameObject> RefineryUpgradePanelUI;
     engine::Ref<engine::GameObject> ArmoryPurchasePanelUI;
+    engine::Ref<engine::GameObject> BaseUpgradePanelUI;
+    engine::Ref<engine::GameObject> ArmoryDonatePanelUI;
 
 private:
     engine::Ref<DefaultNamespace::Game::Scriptables::StatsCache> _statsCache;
