@@ -45,4 +45,14 @@ GameObject* Instantiate(const GameObject& original, const Vector3& position, con
     return raw;
 }
 
+GameObject* Instantiate(const GameObject& original, Scene& scene) {
+    const Vector3 worldPos = original.GetTransform().Position();
+    const Quaternion worldRot = original.GetTransform().Rotation();
+    GameObject* raw = scene.InsertRoot(ContentBuilder::Clone(original));
+    raw->GetTransform().SetPosition(worldPos);
+    raw->GetTransform().SetRotation(worldRot);
+    if (raw->ActiveInHierarchy()) Engine::Current().GetWorld().Activate(*raw);
+    return raw;
+}
+
 }  // namespace engine

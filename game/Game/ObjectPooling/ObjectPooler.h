@@ -19,6 +19,10 @@
 
 namespace Velt::Game {
 
+// Makes the level scene the active scene when the scene of `pooler` is not the active one, as
+// the level scene manager does after a load (a pool may build up before the load ends).
+void ActivateLevelSceneFor(const engine::Component& pooler);
+
 // Pre-created, deactivated copies of template objects, handed out by pool id and recycled in
 // turn, so that play spawns effects, workers and texts without creating objects.
 //
@@ -26,9 +30,13 @@ namespace Velt::Game {
 // (ComponentPool, whose templates are components and which works on their objects).
 //
 // Build-up runs on the pooler's first frame (Start), after every component of its scene was
-// created: for each definition, in order, `size` copies of the template are made at the
-// template's own pose, moved under `parent` (keeping their world pose) when one is set,
-// deactivated, and queued under the definition's id.
+// created: the level scene becomes the active scene if the pooler's scene is not; then for each
+// definition, in order, `size` copies of the template are made at the template's own pose,
+// moved under `parent` (keeping their world pose) when one is set, deactivated, and queued
+// under the definition's id.
+//
+// Every copy, up front or grown at run time, is made in the pooler's own scene, whichever
+// scene is active, so that the copies unload with the level that owns the pool.
 //
 // A copy handed out stays in the rotation; its user deactivates it when done (an income text
 // does so at the end of its animation) and the rotation reuses it when it comes round again.
@@ -123,6 +131,7 @@ protected:
     // Makes the copies of every definition; replaces whatever the pools held before.
     void BuildPools() {
         _poolDictionary = {};
+        ActivateLevelSceneFor(*this);
         for (const Pool& definition : _pools) {
             if (_poolDictionary.count(definition.id) != 0) {
                 engine::Log::Warning("Pool with index {} is defined twice; the later definition is ignored.", definition.id);
@@ -156,11 +165,16 @@ private:
         }
     }
 
-    static T* MakeCopy(const T& original) {
+    // A copy at the root of the pooler's scene (none when the pooler is in no scene).
+    T* MakeCopy(const T& original) const {
+        engine::Scene* scene = GetGameObject().GetScene();
+        if (scene == nullptr) {
+            return nullptr;
+        }
         if constexpr (std::is_same_v<T, engine::GameObject>) {
-            return engine::Instantiate(original);
+            return engine::Instantiate(original, *scene);
         } else {
-            return engine::Instantiate<engine::Component>(original);
+            return engine::Instantiate<engine::Component>(original, *scene);
         }
     }
 

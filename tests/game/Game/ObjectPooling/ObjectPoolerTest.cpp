@@ -114,6 +114,29 @@ TEST_F(ObjectPoolerTest, SpawnsRotateAndGrowOnlyWhenTheNextCopyIsInUse) {
     }
 }
 
+TEST_F(ObjectPoolerTest, CopiesBelongToThePoolersSceneWhicheverSceneIsActive) {
+    // A persistent scene first: it stays the active scene while the pool's scene loads.
+    engine::Scene* persistent = _engine.Scenes().CreateScene("Persistent");
+    SceneObjectPool* pool = LoadEffectsScene();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(_engine.Scenes().GetActiveScene(), _scene) << "the build-up makes the level scene active";
+    for (int id : {0, 1}) {
+        for (GameObject* copy : pool->Copies(id)) EXPECT_EQ(copy->GetScene(), _scene) << "pool " << id;
+    }
+
+    // Copies grown at run time go with the pool too.
+    ASSERT_TRUE(_engine.Scenes().SetActiveScene(persistent));
+    GameObject* grown = pool->SpawnFromPool(4, {0, 1, 0}, engine::Quaternion(1, 0, 0, 0));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown->GetScene(), _scene);
+    EXPECT_TRUE(persistent->Roots().empty());
+
+    _engine.Scenes().UnloadSceneAsync(_scene);
+    Step(2);
+    EXPECT_TRUE(persistent->Roots().empty());
+    EXPECT_TRUE(engine::FindObjectsOfType<PoolProbe>(true).empty()) << "no copy outlives the pool's scene";
+}
+
 TEST_F(ObjectPoolerTest, AnUndefinedIdWarnsAndTouchesNothing) {
     SceneObjectPool* pool = LoadEffectsScene();
     ASSERT_NE(pool, nullptr);
