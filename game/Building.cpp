@@ -54,6 +54,7 @@ void Building::OnDisable() {
 }
 
 void Building::LoadFromSave() {
+    _restored = true;
     if (GameManager::IsGameLaunchedFromMain()) {
         GameManager* gameManager = GameManager::GetInstance();
         if (gameManager != nullptr && gameManager->PlayerData().WorkstationLevels) {

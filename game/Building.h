@@ -60,6 +60,9 @@ public:
     // Restores the level from the save record (only when launched through the persistent
     // scene and the record has building levels) or sets StartLevel, through SetLevel(…, true).
     virtual void LoadFromSave();
+    // True once the building holds its restored state (its first frame has run, and whatever it
+    // restores over later frames has arrived). Until then it has nothing of its own to save.
+    [[nodiscard]] virtual bool HasRestored() const { return _restored; }
     // Does nothing when `newLevel` equals Level; otherwise stores it, runs the bought-state
     // work and makes the state's popup. `fromSave`: the construction completes without animation.
     virtual void SetLevel(int newLevel, bool fromSave) = 0;
@@ -95,4 +98,5 @@ protected:
 
 private:
     int _startLevel = 0;
+    bool _restored = false;
 };

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -116,8 +117,21 @@ void GameManager::LoadGame() {
 
 void GameManager::SaveGame() {
     if (TimeElapsed() < kNoSaveSeconds) return;
+    // While a level loads, or its buildings are still restoring, the scene holds the level left
+    // behind or nothing of its own yet: the record stays as the level flow last set it.
+    if (LevelSceneManager::LevelLoadInProgress()) {
+        SaveSystem::Save(_saveData);
+        return;
+    }
     const Locator* locator = Locator::Instance();
     if (locator == nullptr) return;
+    const std::vector<Building*> buildings = engine::FindObjectsOfType<Building>();
+    for (const Building* building : buildings) {
+        if (!building->HasRestored()) {
+            SaveSystem::Save(_saveData);
+            return;
+        }
+    }
 
     ::PlayerData& playerData = PlayerData();
     // A level authored without a live balances asset keeps the record's balances.
@@ -128,7 +142,7 @@ void GameManager::SaveGame() {
     // Every active building's level; harvesters' stats and workers; tents' speed levels (the map
     // stays absent without an active tent). No armory exists yet: its progress is 0.
     std::map<int, int> levels;
-    for (const Building* building : engine::FindObjectsOfType<Building>()) levels[building->SaveIndex()] = building->Level;
+    for (const Building* building : buildings) levels[building->SaveIndex()] = building->Level;
     playerData.WorkstationLevels = std::move(levels);
     std::map<int, HarvesterData> harvesters;
     for (const Harvester* harvester : engine::FindObjectsOfType<Harvester>()) {
@@ -202,7 +216,12 @@ void GameManager::ResetSaveData() {
     static_cast<void>(engine::Engine::Current().Save().DeleteKey(SaveSystem::IsInTutorial));
     SaveSystem::Save(SaveData(1, SaveSystem::CreateDefaultPlayerData()));
     LoadGame();
+    _attemptNum = 0;
     engine::Log::Info("Player data reset complete.");
+    // The level being played would otherwise write its buildings and balances back at the next
+    // save: level 1 is loaded anew from the fresh record, as on a first launch.
+    TryGetDependencies();
+    if (_levelSceneManager) _levelSceneManager->LoadNextLevel(CanvasType::GameUI);
 }
 
 void GameManager::DeleteSaveFile() {

@@ -25,7 +25,10 @@ class UIManager;
 // First frame (Start): raises OnGameLaunched, which loads the level scene.
 //
 // SaveGame runs on pause, resume, quit and focus loss; it does nothing in the first five
-// seconds of game time after start, nor while no level scene with a Locator is loaded.
+// seconds of game time after start, nor while no level scene with a Locator is loaded. While a
+// level load runs, or a building of the level scene has not restored its state yet, it writes
+// the record as it stands (after NextLevelCallback: the new level with a fresh player record)
+// instead of gathering from the scene.
 class GameManager : public Velt::App::Managers::App::AppModule<GameManager> {
 public:
     static void Reflect(engine::TypeBuilder<GameManager>& type);
@@ -68,8 +71,8 @@ public:
     // Saves the current Level with a default player record, then LoadGame().
     void ClearInGameData();
     // The debug reset: clears preferences and the save keys (onboarding and "IsInTutorial"
-    // included), stores Level 1 with a default player record and loads it. The level scene is
-    // not reloaded.
+    // included), stores Level 1 with a default player record and loads it, then reloads level
+    // 1's scene in place of the level being played, so the game is as on a first launch.
     void ResetSaveData();
     // Clears the preference store, then SaveSystem::DeleteSaveFile().
     void DeleteSaveFile();

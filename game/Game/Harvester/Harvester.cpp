@@ -88,8 +88,10 @@ void Harvester::LoadFromSave() {
     if (found == stats.end()) return;
     if (_durationStatScriptable) _durationStatScriptable->SetLevel(found->second.DurationStatLevel);
     if (_outputStatScriptable) _outputStatScriptable->SetLevel(found->second.OutputStatLevel);
-    StartRoutine(LoadWorkersFromSave(found->second.WorkerCount));
+    _workerRestore = StartRoutine(LoadWorkersFromSave(found->second.WorkerCount));
 }
+
+bool Harvester::HasRestored() const { return Building::HasRestored() && !_workerRestore.IsRunning(); }
 
 void Harvester::SetLevel(int newLevel, bool fromSave) {
     if (newLevel == Level) return;

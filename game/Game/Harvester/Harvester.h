@@ -55,6 +55,8 @@ public:
 
     [[nodiscard]] std::optional<DefaultNamespace::Game::Scriptables::BuildingMainUpgradePriceConfig> LevelUpPrice() const override;
     void LoadFromSave() override;
+    // Also waits for the workers it restores (LoadWorkersFromSave).
+    [[nodiscard]] bool HasRestored() const override;
     void SetLevel(int newLevel, bool fromSave) override;
     void CreateUI(std::string_view type) override;
     void InitializeUI() override;
@@ -111,4 +113,5 @@ private:
     std::vector<engine::Ref<Helicopter>> _helicopterList;
     engine::Ref<engine::Sprite> _outputImage;
     int _helicopterCounter = 0;
+    engine::RoutineHandle _workerRestore;
 };

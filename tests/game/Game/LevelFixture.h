@@ -55,6 +55,8 @@ struct LevelOptions {
     int standPoints = 5;
     int helicopters = 2;
     int workerPoolSize = 8;
+    // More root objects, JSON array items after the harvester (each preceded by a comma).
+    std::string extraObjects;
 };
 
 // A level scene with a locator, the worker registry and pools, a tent and a harvester on a
@@ -170,9 +172,9 @@ protected:
                     {{"name": "L1", "id": "harvesterL1"}}, {{"name": "L2", "id": "harvesterL2", "active": false}},
                     {{"name": "L3", "id": "harvesterL3", "active": false}}]}},
                 {{"name": "Unlock", "id": "harvesterUnlock"}},
-                {{"name": "Focus", "components": [{{"type": "CameraPositionFocus"}}]}}{}{}]}}]}})",
+                {{"name": "Focus", "components": [{{"type": "CameraPositionFocus"}}]}}{}{}]}}{}]}})",
                            o.liveBalances ? R"("_statsCache": {"asset": "assets/Live.json"},)" : "", o.workerPoolSize, o.tentPrice, o.tentConstruction, o.harvesterSaveIndex, o.harvesterPrice,
-                           o.harvesterConstruction, o.harvesterType, standPoints, helicopters);
+                           o.harvesterConstruction, o.harvesterType, standPoints, helicopters, o.extraObjects);
     }
 
     // Bare panel templates: the objects and fields the panels use, no looks.

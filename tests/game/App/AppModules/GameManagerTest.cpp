@@ -292,8 +292,8 @@ TEST_F(GameManagerTest, ResetGameClearsEverythingButTheHapticsChoiceAndStoresLev
     std::vector<std::string> lines;
     for (const auto& line : log.Lines()) lines.push_back(line.text);
     EXPECT_EQ(lines, (std::vector<std::string>{"Save file deleted", "Save data saved to file.", "Player data loaded from file.",
-                                               "Player data reset complete."}));
-    EXPECT_EQ(_engine.Scenes().SceneCount(), 2) << "the level scene is not reloaded";
+                                               "Player data reset complete.", "Switching to : LoadingCanvas (CanvasController)"}))
+        << "the reset ends by reloading the level";
 }
 
 TEST_F(GameManagerTest, ClearInGameDataKeepsTheLevelWithADefaultPlayerRecord) {
