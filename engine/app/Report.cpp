@@ -1,5 +1,7 @@
 #include "engine/app/Report.h"
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -45,7 +47,30 @@ nlohmann::json Report::Build(Engine& engine) {
     r["log"] = log;
     r["timeline"] = nlohmann::json::array();
     r["objects"] = Objects(engine);
+    r["sceneObjects"] = SceneObjects(engine);
     return r;
+}
+
+nlohmann::json Report::SceneObjects(Engine& engine) {
+    nlohmann::json out = nlohmann::json::object();
+    const auto census = [](const Scene& scene) {
+        int objects = 0;
+        std::map<std::string, int> components;
+        // Explicit stack: hierarchies are as deep as the content says.
+        std::vector<const GameObject*> pending;
+        for (const auto& root : scene.Roots()) pending.push_back(root.get());
+        while (!pending.empty()) {
+            const GameObject* go = pending.back();
+            pending.pop_back();
+            ++objects;
+            for (const auto& c : go->Components()) ++components[c->TypeName()];
+            for (const auto& child : go->Children()) pending.push_back(child.get());
+        }
+        return nlohmann::json{{"objects", objects}, {"components", components}};
+    };
+    for (const auto& s : engine.Scenes().LoadedScenes()) out[s->Name()] = census(*s);
+    out[engine.Scenes().SurvivingScene().Name()] = census(engine.Scenes().SurvivingScene());
+    return out;
 }
 
 namespace {
@@ -78,6 +103,8 @@ nlohmann::json Report::Objects(Engine&) {
     VisitObjects(false, [&](GameObject& go) {
         nlohmann::json entry;
         entry["path"] = go.HierarchyPath();
+        const Scene* scene = go.GetScene();
+        entry["scene"] = scene != nullptr ? nlohmann::json(scene->Name()) : nlohmann::json(nullptr);
         nlohmann::json types = nlohmann::json::array();
         nlohmann::json fields = nlohmann::json::object();
         for (const auto& c : go.Components()) {

@@ -10,11 +10,14 @@ class Engine;
 // its own keys through Application::AddReportProvider.
 class Report {
 public:
-    // frames, gameTime, scenes, activeScene, log and objects.
+    // frames, gameTime, scenes, activeScene, log, objects and sceneObjects.
     static nlohmann::json Build(Engine& engine);
-    // Every active object: path, component types, world position, registered fields, and the
-    // extras that drawing components add (screen point, text, interactable, fill).
+    // Every active object: path, scene, component types, world position, registered fields, and
+    // the extras that drawing components add (screen point, text, interactable, fill).
     static nlohmann::json Objects(Engine& engine);
+    // Per scene (the loaded ones and "DontDestroyOnLoad"), every object active or not:
+    // {"objects": count, "components": {type name: count}}.
+    static nlohmann::json SceneObjects(Engine& engine);
 
     // Extra keys for one object (set by the modules that know them: UI texts, buttons...).
     using ObjectExtras = void (*)(const class GameObject& object, nlohmann::json& entry);

@@ -7,6 +7,8 @@
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/services/DebugOptions.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/services/Log.h"
@@ -100,6 +102,21 @@ void ScreenInput::Focus(bool focused) {
 }
 
 void ScreenInput::Quit() { Application::Quit(); }
+
+bool ScreenInput::DebugAction(const std::string& name) { return _engine.Debug().InvokeAction(name); }
+
+bool ScreenInput::CallMethod(const std::string& nameOrPath, const std::string& method) {
+    GameObject* go = FindObject(nameOrPath);
+    if (!go) return false;
+    for (const auto& component : go->Components()) {
+        const TypeInfo* type = component->Type();
+        const MethodInfo* info = type != nullptr ? type->FindMethod(method) : nullptr;
+        if (info == nullptr) continue;
+        info->invoke(*component, nlohmann::json());
+        return true;
+    }
+    return false;
+}
 
 void ScreenInput::Warn(const std::string& message) { Log::Warning("{}", message); }
 

@@ -27,6 +27,9 @@ public:
     void Pause(bool paused) override;
     void Focus(bool focused) override;
     void Quit() override;
+    bool DebugAction(const std::string& name) override;
+    // The first component of the object (in order) whose type or a base declares the method.
+    bool CallMethod(const std::string& nameOrPath, const std::string& method) override;
     void Warn(const std::string& message) override;
 
     // The centre of `button` when a press there reaches it (or one of its children); empty

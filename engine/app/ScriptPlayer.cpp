@@ -115,10 +115,19 @@ bool ScriptPlayer::Parse(const std::string& text, const std::string& fileName, S
             ev.kind = Kind::FocusGained;
         } else if (action == "quit") {
             ev.kind = Kind::Quit;
+        } else if (action == "debug") {
+            ev.kind = Kind::Debug;
+            if (!e.contains("option")) return p.Fail(i, "option", "expected the debug option's name");
+            if (!p.Name(e, i, "option", ev.option)) return false;
+        } else if (action == "call") {
+            ev.kind = Kind::Call;
+            if (!e.contains("object")) return p.Fail(i, "object", "expected the object whose method is called");
+            if (!e.contains("method")) return p.Fail(i, "method", "expected the method's name");
+            if (!p.Name(e, i, "object", ev.object) || !p.Name(e, i, "method", ev.method)) return false;
         } else {
             return p.Fail(i, "do",
                           fmt::format("unknown action \"{}\" (tap, click, hold, swipe, pause, resume, focus-lost, "
-                                      "focus-gained, quit)",
+                                      "focus-gained, quit, debug, call)",
                                       action));
         }
         events.push_back(std::move(ev));
@@ -191,6 +200,16 @@ void ScriptPlayer::Begin(const Event& e, double gameTime, ScriptTarget& target) 
         case Kind::FocusLost: target.Focus(false); return;
         case Kind::FocusGained: target.Focus(true); return;
         case Kind::Quit: target.Quit(); return;
+        case Kind::Debug:
+            if (!target.DebugAction(e.option)) {
+                target.Warn(fmt::format("Script: no debug option \"{}\" at {:.2f} s; skipped", e.option, e.at));
+            }
+            return;
+        case Kind::Call:
+            if (!target.CallMethod(e.object, e.method)) {
+                target.Warn(fmt::format("Script: no method \"{}\" on \"{}\" at {:.2f} s; skipped", e.method, e.object, e.at));
+            }
+            return;
     }
 }
 

@@ -22,6 +22,11 @@ public:
     virtual void Pause(bool paused) = 0;
     virtual void Focus(bool focused) = 0;
     virtual void Quit() = 0;
+    // Runs the debug panel's action of that name; false when there is none.
+    virtual bool DebugAction(const std::string& name) = 0;
+    // Runs a bindable method (one that authored events such as a button's click can call) of a
+    // component of the object; false when the object or the method is absent.
+    virtual bool CallMethod(const std::string& nameOrPath, const std::string& method) = 0;
     virtual void Warn(const std::string& message) = 0;
 };
 
@@ -30,20 +35,24 @@ public:
 //    {"at": 8.0, "do": "click", "button": "AssignButton"},
 //    {"at": 9.0, "do": "swipe", "from": [x, y], "to": [x, y], "duration": 0.3},
 //    {"at": 10.0, "do": "hold", "button": "UpgradeButton", "duration": 1.0},
+//    {"at": 11.0, "do": "debug", "option": "Reset Game"},
+//    {"at": 12.0, "do": "call", "object": "GameManager", "method": "NextLevelCallback"},
 //    {"do": "pause"|"resume"|"focus-lost"|"focus-gained"|"quit", "at": ...}]
 // A tap presses in the frame its time comes and releases in the next; a hold or swipe keeps
 // the pointer down for its duration. One gesture plays at a time; a gesture due while another
-// plays starts in the frame after that one's release. Pause, resume, focus and quit happen
-// when due, gesture or not.
+// plays starts in the frame after that one's release. Pause, resume, focus, quit, debug
+// options and calls happen when due, gesture or not.
 class ScriptPlayer {
 public:
     struct Event {
-        enum class Kind { Tap, Click, Hold, Swipe, Pause, Resume, FocusLost, FocusGained, Quit };
+        enum class Kind { Tap, Click, Hold, Swipe, Pause, Resume, FocusLost, FocusGained, Quit, Debug, Call };
         Kind kind = Kind::Tap;
         double at = 0.0;
         std::optional<Vector2> screen;
         std::string object;
         std::string button;
+        std::string option;  // debug: the action's name
+        std::string method;  // call: the method's name
         Vector2 from{0.0f};
         Vector2 to{0.0f};
         double duration = 0.0;

@@ -29,6 +29,16 @@ public:
     void Pause(bool paused) override { lines.push_back(paused ? "pause" : "resume"); }
     void Focus(bool focused) override { lines.push_back(focused ? "focus" : "blur"); }
     void Quit() override { lines.push_back("quit"); }
+    bool DebugAction(const std::string& name) override {
+        if (name != "Reset Game") return false;
+        lines.push_back("debug " + name);
+        return true;
+    }
+    bool CallMethod(const std::string& object, const std::string& method) override {
+        if (object != "GameManager" || method != "NextLevelCallback") return false;
+        lines.push_back("call " + object + "." + method);
+        return true;
+    }
     void Warn(const std::string& message) override { lines.push_back("warn " + message); }
 };
 
@@ -56,6 +66,12 @@ TEST(ScriptPlayer, GesturesPlayThroughThePointerOneAtATime) {
               (Lines{"2: down 540,1700", "3: move 540,1700", "4: up 540,1700"}));
     EXPECT_EQ(Play(R"([{"at": 0.3, "do": "quit"}, {"at": 0.1, "do": "pause"}, {"at": 0.2, "do": "focus-lost"}])", 5),
               (Lines{"1: pause", "2: blur", "3: quit"}));
+    // Debug options and calls happen when due, even while a gesture holds the pointer.
+    EXPECT_EQ(Play(R"([{"at": 0.0, "do": "hold", "screen": [5, 5], "duration": 0.3},
+                       {"at": 0.1, "do": "call", "object": "GameManager", "method": "NextLevelCallback"},
+                       {"at": 0.2, "do": "debug", "option": "Reset Game"}])", 5),
+              (Lines{"0: down 5,5", "1: call GameManager.NextLevelCallback", "1: move 5,5", "2: debug Reset Game", "2: move 5,5",
+                     "3: up 5,5"}));
 }
 
 TEST(ScriptPlayer, AbsentTargetsAreReportedAndSkipped) {
@@ -63,6 +79,9 @@ TEST(ScriptPlayer, AbsentTargetsAreReportedAndSkipped) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find("no button \"Nope\""), std::string::npos);
     EXPECT_EQ(lines[1], "0: down 1,1");
+    EXPECT_EQ(Play(R"([{"at": 0, "do": "debug", "option": "Cheat"}, {"at": 0, "do": "call", "object": "GameManager", "method": "Win"}])", 1),
+              (Lines{"0: warn Script: no debug option \"Cheat\" at 0.00 s; skipped",
+                     "0: warn Script: no method \"Win\" on \"GameManager\" at 0.00 s; skipped"}));
 }
 
 struct BadScript {
@@ -87,6 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{R"([{"at": 1, "do": "quit"}, {"at": 2, "do": "tap", "screen": [1]}])", "/1/screen: expected a point"},
                       BadScript{R"([{"at": 1, "do": "tap", "screen": [1, 2], "object": "A"}])", "expected exactly one of"},
                       BadScript{R"([{"at": 1, "do": "swipe", "from": [0, 0], "to": [1, 1]}])", "/0/duration: expected a duration"},
-                      BadScript{R"([{"at": 1, "do": "click", "screen": [0, 0]}])", "/0/button: expected the button"}));
+                      BadScript{R"([{"at": 1, "do": "click", "screen": [0, 0]}])", "/0/button: expected the button"},
+                      BadScript{R"([{"at": 1, "do": "debug"}])", "/0/option: expected the debug option"},
+                      BadScript{R"([{"at": 1, "do": "call", "object": "GameManager"}])", "/0/method: expected the method"},
+                      BadScript{R"([{"at": 1, "do": "call", "object": 3, "method": "M"}])", "/0/object: expected a name"}));
 
 }  // namespace
