@@ -59,6 +59,26 @@ TEST(Hud, ShowsTheDefaultBalancesOnAFreshSaveAndTheStoredOnesAfterARestart) {
     EXPECT_EQ(TextOf(restored, "MetalUIController"), "640");
 }
 
+TEST(Hud, ATapOnACounterStaysWithTheHudAndLeavesTheOpenPanelOpen) {
+    // The counters' centres in the top bar; the ground point is open desert below them.
+    const struct {
+        const char* name;
+        json at;
+        bool staysOpen;
+    } cases[] = {
+        {"spice counter", {242, 114}, true},
+        {"metal counter", {838, 114}, true},
+        {"open ground", {300, 1000}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const json report = Play(dir, "run", "5", json::array({{{"at", 3.0}, {"do", "tap"}, {"object", "SpiceHarvesterA"}},
+                                                                 {{"at", 4.0}, {"do", "tap"}, {"screen", c.at}}}));
+        EXPECT_EQ(report["openPopup"].is_null(), !c.staysOpen) << report["openPopup"];
+    }
+}
+
 TEST(SaveStep, AQuitAfterTheFirstFiveSecondsSavesLevelOneAndTheBalancesAnEarlierOneSavesNothing) {
     const struct {
         double quitAt;
