@@ -202,6 +202,35 @@ TEST(PlayLoop, StatUpgradesUpToTheCapOfferTheLevelUpWhichShowsTheNextModelAndIsK
     EXPECT_EQ(second["spice"], first["spice"]);
 }
 
+TEST(PlayLoop, HoldingAStatButtonRepeatsItsUpgradeUntilTheCapAndATapBuysOneLevel) {
+    const struct {
+        const char* name;
+        json gesture;
+        int durationLevel;
+    } cases[] = {
+        {"tap", {{"do", "click"}, {"button", "DurationUpgradeButton"}}, 2},
+        {"hold", {{"do", "hold"}, {"button", "DurationUpgradeButton"}, {"duration", 1.0}}, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::filesystem::create_directories(dir.path / "save");
+        const json record = {{"Level", 1},
+                             {"PlayerData", {{"Spice", 5000}, {"Metal", 0}, {"ArmoryDonationProgress", 0},
+                                             {"WorkstationLevels", {{0, 1}, {1, 1}}},
+                                             {"TentStatData", {{0, 1}}},
+                                             {"HarvesterStatData", {{1, {{"DurationStatLevel", 1}, {"OutputStatLevel", 1}, {"WorkerCount", 0}}}}}}}};
+        std::ofstream(dir.path / "save" / "save.json") << json{{"saveData", record}}.dump();
+        json gesture = c.gesture;
+        gesture["at"] = 4.0;
+        Play(dir, "run", "7", json::array({{{"at", 3.0}, {"do", "tap"}, {"object", "Buildings/SpiceHarvesterA"}}, gesture}));
+        // Levels 2-5 cost 30 + 41 + 57 + 79; the cap of building level 1 is 5.
+        const json store = ReadJson(dir.path / "save" / "save.json");
+        EXPECT_EQ(HarvesterRecord(store, 1)["DurationStatLevel"], c.durationLevel);
+        EXPECT_EQ(HarvesterRecord(store, 1)["OutputStatLevel"], 1);
+    }
+}
+
 // The camera's offset from its resting place along its own right and up axes.
 std::pair<double, double> CameraPan(const json& report) {
     const double pitch = 40.0 * M_PI / 180.0;
