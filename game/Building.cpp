@@ -102,6 +102,12 @@ void Building::RefreshUI() {
     }
 }
 
+bool Building::FocusCameraOnPopup() {
+    if (!currentPopup) return false;
+    EventManager::InvokeOnCameraFocus(cameraFocusPosition ? &cameraFocusPosition->GetTransform() : nullptr);
+    return true;
+}
+
 // No level has an onboarding manager yet, so no tutorial runs.
 bool Building::IsTutorialRunning() { return false; }
 

@@ -74,6 +74,10 @@ public:
     virtual void HandleMetalUpdated(int metal);
     // Refreshes an upgrade panel's values or a purchase panel's button; other popups are left.
     void RefreshUI();
+    // The tap's camera step: raises OnCameraFocus on the focus marker only when the building has
+    // a popup to open, and answers whether it has. The popup's close is what returns the camera,
+    // so a focus without one would leave the camera locked.
+    bool FocusCameraOnPopup();
 
     // True while the level's onboarding manager runs the tutorial. A level without one has no
     // tutorial running.

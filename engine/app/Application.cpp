@@ -188,8 +188,12 @@ bool Application::Boot(std::string& error) {
         _playerInput = std::make_unique<ScreenInput>(*_engine, kPlayerFinger);
     }
     _engine->onInjectInput = [this](double frameTime) { InjectInput(frameTime); };
+    // The persistent scene's first screen, before its first frame replaces it.
+    if (_window) _window->ShowFirstPicture(*_engine);
     return true;
 }
+
+long long Application::PresentedPictures() const { return _window ? _window->PresentedPictures() : 0; }
 
 void Application::InjectInput(double frameTime) {
     if (_script) _script->BeforeFrame(frameTime, *_scriptInput);

@@ -40,6 +40,9 @@ public:
 
     [[nodiscard]] Engine& GetEngine() { return *_engine; }
     [[nodiscard]] const RunOptions& Options() const { return _options; }
+    // Pictures shown in the window so far; 0 headless. The first is drawn once the persistent
+    // scene is created, before the first frame.
+    [[nodiscard]] long long PresentedPictures() const;
 
     // Platform notifications, from the window or a script.
     void NotifyPause(bool paused);

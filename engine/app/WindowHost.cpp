@@ -49,7 +49,7 @@ bool WindowHost::Open(Engine& engine, int width, int height, std::string& error)
         return false;
     }
     _window = SDL_CreateWindow("Sandforge", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!_window) {
         error = std::string("cannot open the window: ") + SDL_GetError() + ". Run with --headless instead.";
         return false;
@@ -154,9 +154,21 @@ void WindowHost::Draw(Engine& engine) {
     if (_debug) _debug->Draw();
 }
 
+void WindowHost::ShowFirstPicture(Engine& engine) {
+    // Drawn while hidden (the first draw renders every text afresh, and SDL draws its queue
+    // only when flushed), shown, then presented: a picture presented to a window not yet
+    // mapped may be lost.
+    Resize(engine);
+    Draw(engine);
+    SDL_RenderFlush(_renderer->Native());
+    SDL_ShowWindow(_window);
+    Present();
+}
+
 void WindowHost::Present() {
     if (_minimized) return;
     _renderer->EndFrame();
+    ++_presented;
 }
 
 float WindowHost::WaitForNextFrame(Engine& engine) {

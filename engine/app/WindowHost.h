@@ -28,9 +28,12 @@ public:
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
 
-    // Opens the window and joins the engine's draw phase until the window is destroyed; false
-    // with a message when there is no display.
+    // Opens the window, hidden until ShowFirstPicture, and joins the engine's draw phase until
+    // the window is destroyed; false with a message when there is no display.
     bool Open(Engine& engine, int width, int height, std::string& error);
+    // Shows the window with the scenes drawn as they stand (before the first frame), so the
+    // player never sees an empty window.
+    void ShowFirstPicture(Engine& engine);
     // Feeds this frame's platform events to the engine's input and the callbacks.
     void PumpEvents(Engine& engine, const Callbacks& callbacks);
     // Draws the frame into the window's renderer with the debug panel over it; the engine
@@ -43,6 +46,8 @@ public:
     float WaitForNextFrame(Engine& engine);
 
     [[nodiscard]] Renderer* GetRenderer() const { return _renderer.get(); }
+    // Pictures presented so far.
+    [[nodiscard]] long long PresentedPictures() const { return _presented; }
 
 private:
     void Resize(Engine& engine);
@@ -53,6 +58,7 @@ private:
     std::unique_ptr<DebugPanel> _debug;
     unsigned long long _lastCounter = 0;
     bool _minimized = false;
+    long long _presented = 0;
     // The left mouse button plays a finger of its own id, apart from SDL's touch fingers.
     static constexpr int kMouseFinger = 1 << 30;
     bool _mouseFingerDown = false;

@@ -36,13 +36,17 @@ float ScreenScale(const Renderer& renderer) {
 }
 
 void DrawImage(Renderer& renderer, const Image& image, const Rectangle& screenRect, float scale) {
-    const Color color = image.DrawColor();
+    const Sprite* sprite = image.Sprite();
+    Color color = image.DrawColor();
+    if (sprite) {
+        const Color& own = sprite->Color();
+        color = {color.r * own.r, color.g * own.g, color.b * own.b, color.a * own.a};
+    }
     if (color.a <= 0.0f) return;
     // DrawRect works in bottom-up rect space; the fill cut keeps the left part either way.
     Rectangle r = screenRect;
     if (image.ImageType() == ImageType::Filled) r.width *= image.FillAmount();
     if (r.width <= 0.0f || r.height <= 0.0f) return;
-    const Sprite* sprite = image.Sprite();
     if (!sprite) {
         renderer.DrawRect(ToSdl(r), color);
         return;

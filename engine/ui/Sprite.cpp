@@ -55,7 +55,8 @@ void Sprite::Reflect(TypeBuilder<Sprite>& type) {
     type.Field("_texture", &Sprite::_texture)
         .Field("_border", &Sprite::_border)
         .Field("_shape", &Sprite::_shape)
-        .Field("_cornerRadius", &Sprite::_cornerRadius);
+        .Field("_cornerRadius", &Sprite::_cornerRadius)
+        .Field("_color", &Sprite::_color);
 }
 
 SF_REGISTER_ASSET(Sprite, "Sprite", DataAsset);

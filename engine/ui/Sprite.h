@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/content/AssetDatabase.h"
+#include "engine/core/Color.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -23,8 +24,10 @@ enum class SpriteShape {
 // (its pixel size read from the file's header); a JSON data asset
 //   {"type": "Sprite", "fields": {"_texture": "textures/panel.png", "_border": [24, 24, 24, 24]}}
 //   {"type": "Sprite", "fields": {"_shape": "RoundedPanel", "_cornerRadius": 32}}
-// adds a 9-slice border or a shape. The renderer turns the sprite into a texture; this class
-// holds only what it needs to know.
+// adds a 9-slice border or a shape, and the picture's own colour ("_color", white when not
+// authored), which the image's colour multiplies: a shape icon handed out at run time (a
+// resource's picture) then looks the same on every image that shows it. The renderer turns the
+// sprite into a texture; this class holds only what it needs to know.
 class Sprite : public DataAsset {
 public:
     static void Reflect(TypeBuilder<Sprite>& type);
@@ -41,6 +44,9 @@ public:
     // Corner radius of RoundedPanel, in the image's reference pixels.
     [[nodiscard]] float CornerRadius() const { return _cornerRadius; }
     void SetCornerRadius(float radius) { _cornerRadius = radius; }
+    // The picture's own colour, multiplied by the image's.
+    [[nodiscard]] const engine::Color& Color() const { return _color; }
+    void SetColor(const engine::Color& color) { _color = color; }
     // Texture size in pixels; (0, 0) when unknown (shapes, JSON sprites).
     [[nodiscard]] Vector2 TextureSize() const { return _textureSize; }
     void SetTextureSize(const Vector2& size) { _textureSize = size; }
@@ -50,6 +56,7 @@ private:
     Vector4 _border{0.0f};
     SpriteShape _shape = SpriteShape::None;
     float _cornerRadius = 24.0f;
+    engine::Color _color = engine::Color::White();
     Vector2 _textureSize{0.0f};
 };
 

@@ -44,8 +44,7 @@ void UnlockableBuilding::CloseBuilding() {
 
 void UnlockableBuilding::TapCallBack() {
     ::Game::Managers::EventManager::InvokeOnOnboardingHandDisposeRequest();
-    ::Game::Managers::EventManager::InvokeOnCameraFocus(cameraFocusPosition ? &cameraFocusPosition->GetTransform() : nullptr);
-    if (currentPopup) currentPopup->Toggle(true, false, nullptr);
+    if (FocusCameraOnPopup()) currentPopup->Toggle(true, false, nullptr);
 }
 
 bool UnlockableBuilding::InitializePurchasePanel(const std::string& name) {

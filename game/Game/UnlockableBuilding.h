@@ -23,8 +23,8 @@ public:
     virtual void CloseBuilding();
     virtual void OpenToBuild();
 
-    // The tap target's action: hides the tutorial hand, focuses the camera on the building and
-    // opens its popup.
+    // The tap target's action: hides the tutorial hand; when the building has a popup, focuses
+    // the camera on the building and opens it.
     void TapCallBack();
 
 protected:

@@ -59,6 +59,26 @@ TEST(Hud, ShowsTheDefaultBalancesOnAFreshSaveAndTheStoredOnesAfterARestart) {
     EXPECT_EQ(TextOf(restored, "MetalUIController"), "640");
 }
 
+TEST(Hud, ATapOnACounterStaysWithTheHudAndLeavesTheOpenPanelOpen) {
+    // The counters' centres in the top bar; the ground point is open desert below them.
+    const struct {
+        const char* name;
+        json at;
+        bool staysOpen;
+    } cases[] = {
+        {"spice counter", {242, 114}, true},
+        {"metal counter", {838, 114}, true},
+        {"open ground", {300, 1000}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const json report = Play(dir, "run", "5", json::array({{{"at", 3.0}, {"do", "tap"}, {"object", "SpiceHarvesterA"}},
+                                                                 {{"at", 4.0}, {"do", "tap"}, {"screen", c.at}}}));
+        EXPECT_EQ(report["openPopup"].is_null(), !c.staysOpen) << report["openPopup"];
+    }
+}
+
 TEST(SaveStep, AQuitAfterTheFirstFiveSecondsSavesLevelOneAndTheBalancesAnEarlierOneSavesNothing) {
     const struct {
         double quitAt;
@@ -180,6 +200,35 @@ TEST(PlayLoop, StatUpgradesUpToTheCapOfferTheLevelUpWhichShowsTheNextModelAndIsK
     const json second = Play(dir, "second", "6");
     EXPECT_TRUE(IsShown(second, "Buildings/SpiceHarvesterA/Content/Level2"));
     EXPECT_EQ(second["spice"], first["spice"]);
+}
+
+TEST(PlayLoop, HoldingAStatButtonRepeatsItsUpgradeUntilTheCapAndATapBuysOneLevel) {
+    const struct {
+        const char* name;
+        json gesture;
+        int durationLevel;
+    } cases[] = {
+        {"tap", {{"do", "click"}, {"button", "DurationUpgradeButton"}}, 2},
+        {"hold", {{"do", "hold"}, {"button", "DurationUpgradeButton"}, {"duration", 1.0}}, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::filesystem::create_directories(dir.path / "save");
+        const json record = {{"Level", 1},
+                             {"PlayerData", {{"Spice", 5000}, {"Metal", 0}, {"ArmoryDonationProgress", 0},
+                                             {"WorkstationLevels", {{0, 1}, {1, 1}}},
+                                             {"TentStatData", {{0, 1}}},
+                                             {"HarvesterStatData", {{1, {{"DurationStatLevel", 1}, {"OutputStatLevel", 1}, {"WorkerCount", 0}}}}}}}};
+        std::ofstream(dir.path / "save" / "save.json") << json{{"saveData", record}}.dump();
+        json gesture = c.gesture;
+        gesture["at"] = 4.0;
+        Play(dir, "run", "7", json::array({{{"at", 3.0}, {"do", "tap"}, {"object", "Buildings/SpiceHarvesterA"}}, gesture}));
+        // Levels 2-5 cost 30 + 41 + 57 + 79; the cap of building level 1 is 5.
+        const json store = ReadJson(dir.path / "save" / "save.json");
+        EXPECT_EQ(HarvesterRecord(store, 1)["DurationStatLevel"], c.durationLevel);
+        EXPECT_EQ(HarvesterRecord(store, 1)["OutputStatLevel"], 1);
+    }
 }
 
 // The camera's offset from its resting place along its own right and up axes.

@@ -74,6 +74,9 @@ void Harvester::Start() {
     LoadFromSave();
     if (_durationStat) _durationStat->SetValue((_durationStatScriptable ? _durationStatScriptable->ValueInForce() : 0.0f));
     UpdateOutputValue();
+    // The popup was made while the level was restored, before the stat levels and values were:
+    // it shows them from now on, not only after the next balance change.
+    RefreshUI();
 }
 
 void Harvester::LoadFromSave() {

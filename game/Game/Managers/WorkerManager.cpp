@@ -34,6 +34,13 @@ std::vector<Worker*> WorkerManager::AvailableWorkers() const {
     return out;
 }
 
+bool WorkerManager::HasAvailableWorker() const {
+    for (const auto& worker : _allWorkers) {
+        if (worker && worker->IsIdle()) return true;
+    }
+    return false;
+}
+
 void WorkerManager::AssignWorkerToRequestedArea(Harvester* harvester) {
     const std::vector<Worker*> available = AvailableWorkers();
     if (available.empty()) return;

@@ -22,6 +22,8 @@ public:
     void RegisterWorker(Worker* worker);
     // A new list of the registered workers that are idle, in registration order.
     [[nodiscard]] std::vector<Worker*> AvailableWorkers() const;
+    // Whether some registered worker is idle (AvailableWorkers() without the list).
+    [[nodiscard]] bool HasAvailableWorker() const;
     // Every registered worker still alive, in registration order.
     [[nodiscard]] std::vector<Worker*> AllWorkers() const;
 

@@ -59,6 +59,8 @@ void Tent::Start() {
     if (_movementSpeed && _movementSpeedStat) {
         if (const auto* row = _movementSpeedStat->Row(_movementSpeedStat->Level() - 1)) _movementSpeed->SetValue(row->Stat);
     }
+    // The popup was made before the speed level was restored.
+    RefreshUI();
 }
 
 void Tent::LoadFromSave() {

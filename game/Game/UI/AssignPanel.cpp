@@ -5,7 +5,10 @@
 #include "Game/UI/WorkerImage.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
+#include "Game/Managers/WorkerManager.h"
+#include "Locator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 
 namespace Game::UI {
 
@@ -15,6 +18,31 @@ void AssignPanel::Reflect(engine::TypeBuilder<AssignPanel>& type) {
         .Field("_assignButton", &AssignPanel::_assignButton)
         .Method("AssignButtonCallback", &AssignPanel::AssignButtonCallback)
         .Method("DeassignButtonCallback", &AssignPanel::DeassignButtonCallback);
+}
+
+// Every frame: idle workers come and go with other harvesters and the tents, which this panel
+// hears nothing of.
+void AssignPanel::Update() { ShowAssignDimmed(!CanAssign()); }
+
+bool AssignPanel::CanAssign() const {
+    if (!_harvester || !_harvester->IsPurchased() || _harvester->CurrentWorkerAmount() >= _harvester->MaxWorkerAmount()) return false;
+    const Locator* locator = Locator::Instance();
+    return locator != nullptr && locator->WorkerManager && locator->WorkerManager->HasAvailableWorker();
+}
+
+void AssignPanel::ShowAssignDimmed(bool dimmed) {
+    if (dimmed == _assignDimmed || !_assignButton) return;
+    engine::Graphic* graphic = _assignButton->TargetGraphic();
+    if (graphic == nullptr) return;
+    // Taken at the first change, once the button (a child, woken after this panel) has its graphic.
+    if (!_assignColorTaken) {
+        _assignColor = graphic->Color();
+        _assignColorTaken = true;
+    }
+    _assignDimmed = dimmed;
+    const engine::Color& dim = _assignButton->DisabledColor();
+    graphic->SetColor(dimmed ? engine::Color(_assignColor.r * dim.r, _assignColor.g * dim.g, _assignColor.b * dim.b, _assignColor.a * dim.a)
+                             : _assignColor);
 }
 
 void AssignPanel::Initialize(int amount, engine::Transform* parent, Harvester* harvester) {

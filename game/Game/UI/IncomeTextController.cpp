@@ -24,7 +24,8 @@ void IncomeTextController::OnEnable() {
     AnimateText();
 }
 
-void IncomeTextController::Set(int amount) {
+void IncomeTextController::Set(int amount, engine::Sprite* icon) {
+    if (_coin && icon != nullptr) _coin->SetSprite(icon);
     if (!_text) {
         return;
     }

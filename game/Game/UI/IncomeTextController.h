@@ -5,6 +5,7 @@
 
 namespace engine {
 class Image;
+class Sprite;
 class Text;
 template <class T>
 class TypeBuilder;
@@ -27,8 +28,9 @@ class IncomeTextController : public engine::Component {
 public:
     static void Reflect(engine::TypeBuilder<IncomeTextController>& type);
 
-    // Shows "+" and KiloFormat(amount).
-    void Set(int amount);
+    // Shows "+" and KiloFormat(amount); the coin, when there is one, shows `icon` (the delivered
+    // resource's picture) unless it is null.
+    void Set(int amount, engine::Sprite* icon = nullptr);
 
     // Completes, without callbacks, every running tween of the object's transform, the text and
     // the coin, then ResetAlpha().

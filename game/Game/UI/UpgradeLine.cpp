@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "Building.h"
+#include "Game/UI/ButtonEventController.h"
 #include "Game/Scriptables/Stat.h"
 #include "Game/Purchase.h"
 #include "Utilities/Extensions.h"
@@ -60,9 +61,16 @@ void UpgradeLine::Initialize(Building* building, std::function<void()> buttonCal
     if (_progressBar) _progressBar->SetFillAmount(0.0f);
     if (outputSprite != nullptr && _outputImage) _outputImage->SetSprite(outputSprite);
     if (_upgradeButton) {
-        _upgradeButton->OnClick().AddListener([buttonCallback] {
+        auto action = [buttonCallback] {
             if (buttonCallback) buttonCallback();
-        });
+        };
+        // A button that repeats while held runs its action on the press and each repeat; a click
+        // listener as well would buy a second level on every tap.
+        if (auto* hold = _upgradeButton->GetComponent<ButtonEventController>()) {
+            hold->SetOnPointerDown(action);
+        } else {
+            _upgradeButton->OnClick().AddListener(action);
+        }
     }
     if (stat != nullptr && _outputResultText) _outputResultText->SetText(Difference(*stat, stat->Level() - 1, stat->Level(), isPlus));
     _stat = stat;

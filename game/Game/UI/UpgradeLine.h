@@ -32,6 +32,8 @@ public:
     static void Reflect(engine::TypeBuilder<UpgradeLine>& type);
 
     // `isPlus` true: a decrease row ("-", previous minus next value); false: an increase row.
+    // `buttonCallback` runs on the button's click, or, when the button carries a
+    // ButtonEventController, on its press and on every repeat while it is held.
     void Initialize(Building* building, std::function<void()> buttonCallback, DefaultNamespace::Game::Scriptables::Stat* stat,
                     bool isPlus, engine::Sprite* outputSprite);
     // Brings the row up to date for the building's level B and the stat's level L.

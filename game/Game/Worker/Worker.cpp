@@ -133,7 +133,7 @@ engine::Routine Worker::StartHarvestingSpice(Harvester* harvester) {
     engine::Component* spawned = locator->ComponentPool->SpawnFromPool(
         Velt::Game::PoolIds::IncomeText, GetTransform().Position() + engine::Vector3(0.0f, kIncomeTextHeight, 0.0f),
         engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
-    if (auto* text = dynamic_cast<IncomeTextController*>(spawned)) text->Set(amount);
+    if (auto* text = dynamic_cast<IncomeTextController*>(spawned)) text->Set(amount, target ? target->OutputImage() : nullptr);
 }
 
 engine::Routine Worker::MoveToTent() {

@@ -118,6 +118,12 @@ protected:
                 "_transitions": [{"trigger": "Idle", "state": "Idle"}, {"trigger": "Walk", "state": "Walk"},
                                  {"trigger": "Spice", "state": "Spice"}, {"trigger": "Refinery", "state": "Refinery"}]}}]}]}})");
         WritePanels();
+        this->WriteContent("sprites/Spice.json", R"({"type": "Sprite", "fields": {"_shape": "Circle"}})");
+        this->WriteContent("sprites/Metal.json", R"({"type": "Sprite", "fields": {"_shape": "RoundedPanel"}})");
+        this->WriteContent("templates/IncomeText.json", R"({"object": {"name": "IncomeText", "components": [
+            {"type": "IncomeTextController", "fields": {"_text": {"ref": "label"}, "_coin": {"ref": "coin"}}}],
+            "children": [{"name": "Coin", "id": "coin", "components": [{"type": "Image"}]},
+                         {"name": "Label", "id": "label", "components": [{"type": "Text"}]}]}})");
         this->WriteContent("templates/Effect.json", R"({"object": {"name": "Effect", "components": [{"type": "ParticleSystem"}]}})");
 
         std::string standPoints;
@@ -133,6 +139,7 @@ protected:
             {{"name": "Locator", "components": [{{"type": "Locator", "fields": {{{}
                 "ComponentPool": {{"ref": "pools"}}, "SceneObjectPool": {{"ref": "pools"}}, "WorkerManager": {{"ref": "workers"}},
                 "FloatingUIParent": {{"ref": "popups"}},
+                "SpiceImage": {{"asset": "sprites/Spice.json"}}, "MetalImage": {{"asset": "sprites/Metal.json"}},
                 "_purchasePanelUI": {{"template": "templates/PurchasePanel.json"}},
                 "tentPurchasePanelUI": {{"template": "templates/PurchasePanel.json"}},
                 "HarvesterUpgradePanelUI": {{"template": "templates/HarvesterPanel.json"}},
@@ -143,7 +150,8 @@ protected:
             {{"name": "Ground", "components": [{{"type": "NavGround", "fields": {{"_size": [60, 60]}}}}]}},
             {{"name": "Pools", "id": "pools", "components": [
                 {{"type": "Velt.Game.ComponentPool", "fields": {{"pools": [
-                    {{"id": 0, "template": {{"template": "templates/Worker.json", "component": "Worker"}}, "size": {}}}]}}}},
+                    {{"id": 0, "template": {{"template": "templates/Worker.json", "component": "Worker"}}, "size": {}}},
+                    {{"id": 10, "template": {{"template": "templates/IncomeText.json", "component": "IncomeTextController"}}, "size": 2}}]}}}},
                 {{"type": "Velt.Game.SceneObjectPool", "fields": {{"pools": [
                     {{"id": 0, "template": {{"template": "templates/Effect.json"}}, "size": 2}},
                     {{"id": 1, "template": {{"template": "templates/Effect.json"}}, "size": 2}}]}}}}]}},

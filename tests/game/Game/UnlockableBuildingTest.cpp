@@ -1,5 +1,6 @@
 #include "game/Game/LevelFixture.h"
 
+#include "Game/UI/Popup.h"
 #include "engine/services/Haptics.h"
 
 namespace sandforge::test {
@@ -98,6 +99,56 @@ TEST_F(UnlockableBuildingTest, SettingTheCurrentLevelChangesNothing) {
     EXPECT_TRUE(harvester.IsActivated);
     EXPECT_TRUE(harvester.BuildingContent()->ActiveSelf());
 }
+
+// A tap focuses the camera only on a building that has a popup to open: the popup's close is
+// what returns the camera, so a focus without one locks panning until another panel closes.
+struct TapFocusCase {
+    const char* name;
+    bool tent;
+    bool bought;
+    bool expectFocusAndOpen;
+};
+
+class TapFocusTest : public LevelFixture, public ::testing::WithParamInterface<TapFocusCase> {
+protected:
+    static void CountFocus(engine::Transform*) { ++focuses; }
+    static inline int focuses = 0;
+};
+
+TEST_P(TapFocusTest, FocusesOnlyWhenAPopupOpens) {
+    const TapFocusCase& c = GetParam();
+    LoadLevel({});
+    Step();
+    // The test level has no tent upgrade panel, as a level without one gives a bought tent none.
+    if (c.bought) {
+        if (c.tent) {
+            BuyTentAndSpawn(1.0f);
+        } else {
+            BuyHarvester(1.0f);
+        }
+    }
+    UnlockableBuilding& building = c.tent ? static_cast<UnlockableBuilding&>(TheTent()) : TheHarvester();
+    focuses = 0;
+    ::Game::Managers::EventManager::OnCameraFocus.Subscribe(&CountFocus);
+    if (c.tent) {
+        TheTent().TapCallBack();
+    } else {
+        TheHarvester().TapCallBack();
+    }
+    ::Game::Managers::EventManager::OnCameraFocus.Unsubscribe(&CountFocus);
+    EXPECT_EQ(focuses, c.expectFocusAndOpen ? 1 : 0);
+    ASSERT_EQ(building.CurrentPopup() != nullptr, c.expectFocusAndOpen);
+    if (c.expectFocusAndOpen) {
+        EXPECT_TRUE(building.CurrentPopup()->IsOn());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Buildings, TapFocusTest,
+                         ::testing::Values(TapFocusCase{"UnboughtTent", true, false, true},
+                                           TapFocusCase{"BoughtTentWithoutPanel", true, true, false},
+                                           TapFocusCase{"UnboughtHarvester", false, false, true},
+                                           TapFocusCase{"BoughtHarvester", false, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sandforge::test

@@ -1,5 +1,9 @@
 #include "game/Game/LevelFixture.h"
 
+#include "Game/UI/Popup.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
 namespace sandforge::test {
 namespace {
 
@@ -62,6 +66,41 @@ TEST_F(BuildingSaveTest, RestoredLevelTwoHarvesterClaimsItsWorkersOneAFrameAfter
     EXPECT_EQ(claimFrames[1], claimFrames[0] + 1);
     EXPECT_EQ(claimFrames[2], claimFrames[1] + 1);
     EXPECT_FLOAT_EQ(harvester->OutputStat()->Value(), 24.0f) << "output row 1 (8) × 3 workers";
+}
+
+// The panel is made while the level is restored, before the stats are: it must still show the
+// restored stats, prices and button states from the harvester's first frame, with no balance
+// change to refresh it.
+TEST_F(BuildingSaveTest, RestoredHarvesterPanelShowsTheRestoredStatsFromItsFirstFrame) {
+    LevelOptions options;
+    options.spice = 35;  // affords duration row 1 (10) and output row 2 (25), not duration row 4 (40)
+    LaunchLevel(options, Record(json::parse(R"({"Spice": 35, "Metal": 0, "ArmoryDonationProgress": 0,
+        "WorkstationLevels": [[0, 0], [2, 2]],
+        "HarvesterStatData": [[2, {"WorkerCount": 0, "OutputStatLevel": 2, "DurationStatLevel": 4}]]})")));
+    Harvester* harvester = nullptr;
+    for (int frame = 0; frame < 600 && (harvester == nullptr || harvester->Level == -1); ++frame) {
+        Step();
+        harvester = engine::FindFirstObjectOfType<Harvester>();
+    }
+    ASSERT_NE(harvester, nullptr);
+    ASSERT_EQ(harvester->Level, 2);
+    const engine::Component* panel = harvester->CurrentPopup();
+    ASSERT_NE(panel, nullptr);
+    auto text = [panel](const char* path) { return panel->GetGameObject().FindPath(path)->GetComponent<engine::Text>()->GetText(); };
+    auto interactable = [panel](const char* path) {
+        return panel->GetGameObject().FindPath(path)->GetComponent<engine::Button>()->Interactable();
+    };
+    EXPECT_EQ(text("Level"), "Lv.2");
+    EXPECT_EQ(text("Dur"), "1.5s") << "duration row 3";
+    EXPECT_EQ(text("Out"), "0") << "no worker yet";
+    EXPECT_EQ(text("DurationLine/Level"), "Lv.4");
+    EXPECT_EQ(text("DurationLine/Cost"), "40");
+    EXPECT_EQ(text("DurationLine/Result"), "-0.5");
+    EXPECT_FALSE(interactable("DurationLine/Button")) << "35 Spice is short of row 4's 40";
+    EXPECT_EQ(text("OutputLine/Level"), "Lv.2");
+    EXPECT_EQ(text("OutputLine/Cost"), "25");
+    EXPECT_EQ(text("OutputLine/Result"), "+4.0");
+    EXPECT_TRUE(interactable("OutputLine/Button"));
 }
 
 TEST_F(BuildingSaveTest, SaveStepGathersLevelsStatsWorkersAndTentSpeeds) {

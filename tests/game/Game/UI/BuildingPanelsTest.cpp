@@ -216,6 +216,53 @@ TEST_F(BuildingPanelsTest, AssignButtonFillsIconsOnlyForWorkersAssigned) {
     EXPECT_EQ(FilledIcons(), 0);
 }
 
+// The assign button dims while a press can fill no slot, and its callback still runs then.
+TEST_F(BuildingPanelsTest, AssignButtonDimsWhileItCanFillNoSlot) {
+    LevelOptions options;
+    options.tentWorkerAmount = "[4, 5, 6]";
+    options.harvesterWorkerAmount = "[2, 3, 4]";
+    LoadLevel(options);
+    Step();
+    BuyHarvester(1.0f);
+    const engine::GameObject& assign = At(*Panel()->AssignPanel(), "AssignButton");
+    auto* image = assign.GetComponent<engine::Image>();
+    auto* button = assign.GetComponent<engine::Button>();
+    const engine::Color bright = engine::Color::White();  // the template's own colour
+    const engine::Color& dim = button->DisabledColor();
+    const engine::Color dimmed(bright.r * dim.r, bright.g * dim.g, bright.b * dim.b, bright.a * dim.a);
+    auto press = [&] {
+        button->OnClick().Invoke();
+        Step();
+    };
+    const struct {
+        const char* state;
+        std::function<void()> reach;
+        bool dimmed;
+        int filled;
+    } steps[] = {
+        {"no worker at all", [] {}, true, 0},
+        {"a press with no idle worker still runs", press, true, 0},
+        {"idle workers and free slots", [&] { BuyTentAndSpawn(1.0f); }, false, 0},
+        {"one slot left", press, false, 1},
+        {"full", press, true, 2},
+        {"a press when full changes nothing", press, true, 2},
+        {"a slot freed", [&] { At(*Panel()->AssignPanel(), "DeassignButton").GetComponent<engine::Button>()->OnClick().Invoke(); Step(); }, false, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.state);
+        step.reach();
+        Step();
+        EXPECT_EQ(Panel()->AssignPanel()->CanAssign(), !step.dimmed);
+        const engine::Color shown = image->Color();
+        const engine::Color& expected = step.dimmed ? dimmed : bright;
+        EXPECT_NEAR(shown.r, expected.r, 1e-6f);
+        EXPECT_NEAR(shown.g, expected.g, 1e-6f);
+        EXPECT_NEAR(shown.a, expected.a, 1e-6f);
+        EXPECT_TRUE(button->Interactable()) << "dimmed, not disabled: the callback keeps working";
+        EXPECT_EQ(FilledIcons(), step.filled);
+    }
+}
+
 TEST_F(BuildingPanelsTest, LevelUpAddsIconsForTheNewCapacity) {
     LevelOptions options;
     options.harvesterWorkerAmount = "[2, 4, 5]";

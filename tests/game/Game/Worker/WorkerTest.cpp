@@ -1,7 +1,9 @@
 #include "game/Game/LevelFixture.h"
 
+#include "Game/UI/IncomeTextController.h"
 #include "engine/fx/Animator.h"
 #include "engine/nav/PathAgent.h"
+#include "engine/ui/Image.h"
 
 namespace sandforge::test {
 namespace {
@@ -68,6 +70,31 @@ INSTANTIATE_TEST_SUITE_P(Outputs, DeliveryTest,
                                            DeliveryCase{"FractionTruncated", R"([{"Stat": 10.9, "UpgradePrice": 0}, {"Stat": -1, "UpgradePrice": 0}])", 1, 10},
                                            DeliveryCase{"TwoWorkers", R"([{"Stat": 2.75, "UpgradePrice": 0}, {"Stat": -1, "UpgradePrice": 0}])", 2, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The income text over a delivery shows the delivered resource's icon, whatever the pooled copy
+// showed last.
+class IncomeIconTest : public WorkerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(IncomeIconTest, IncomeTextShowsTheDeliveredResourcesIcon) {
+    const std::string type = GetParam();
+    LevelOptions options;
+    options.harvesterType = type;
+    Start(options);
+    TheHarvester().RequestWorker();
+    StepUntilHarvesting(First());
+    IncomeTextController* text = nullptr;
+    for (int i = 0; i < 8 * 60 && text == nullptr; ++i) {
+        Step();
+        text = engine::FindFirstObjectOfType<IncomeTextController>();
+    }
+    ASSERT_NE(text, nullptr) << "no delivery";
+    const Locator* locator = Locator::Instance();
+    const engine::Sprite* expected = type == "Refinery" ? locator->MetalImage.Get() : locator->SpiceImage.Get();
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(text->GetGameObject().FindChild("Coin")->GetComponent<engine::Image>()->Sprite(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, IncomeIconTest, ::testing::Values("Refinery", "Spice"));
 
 TEST_F(WorkerTest, ReleasingOneOfThreeMakesEachDeliveryTen) {
     LevelOptions options;

@@ -1,0 +1,43 @@
+// A windowed run (on SDL's dummy video driver): what the window shows before the first frame.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/app/Application.h"
+#include "engine/core/Component.h"
+#include "engine/core/TypeBuilder.h"
+#include "support/Sandforge.h"
+
+namespace {
+
+// Notes, on its first frame, how many pictures the window has shown.
+class FirstFrameProbe : public engine::Component {
+public:
+    static void Reflect(engine::TypeBuilder<FirstFrameProbe>& /*type*/) {}
+    static inline long long picturesAtStart = -1;
+
+protected:
+    void Start() override { picturesAtStart = engine::Application::Current()->PresentedPictures(); }
+};
+SF_REGISTER_COMPONENT(FirstFrameProbe, "ApplicationTest.FirstFrameProbe", engine::Component);
+
+TEST(Application, TheWindowShowsThePersistentSceneBeforeItsFirstFrame) {
+    sandforge::test::TempDir dir;
+    std::ofstream(dir.path / "build.json") << R"({"scenes": ["Boot.json"]})";
+    std::ofstream(dir.path / "Boot.json") << R"({"objects": [{"name": "Probe", "components": [{"type": "ApplicationTest.FirstFrameProbe"}]}]})";
+    engine::RunOptions options;
+    options.contentDir = dir.path;
+    options.saveDir = dir.path / "save";
+    options.frames = 2;
+    options.logLevel = "error";
+    FirstFrameProbe::picturesAtStart = -1;
+    engine::Application app(options);
+    ASSERT_EQ(app.Run(), 0);
+    // The first picture is the scene as created; the first frame's own steps (which may switch
+    // screens) come after it.
+    EXPECT_EQ(FirstFrameProbe::picturesAtStart, 1);
+    EXPECT_EQ(app.PresentedPictures(), 3);
+}
+
+}  // namespace
