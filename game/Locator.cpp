@@ -4,7 +4,9 @@
 #include "Game/Managers/WorkerManager.h"
 #include "Game/ObjectPooling/ComponentPool.h"
 #include "Game/ObjectPooling/SceneObjectPool.h"
+#include "Game/Sandworm.h"
 #include "Game/Scriptables/StatsCache.h"
+#include "Game/UI/WinScreenPanel.h"
 #include "engine/ui/Sprite.h"
 
 void Locator::Reflect(engine::TypeBuilder<Locator>& type) {
@@ -19,6 +21,8 @@ void Locator::Reflect(engine::TypeBuilder<Locator>& type) {
         .Field("EconomyManager", &Locator::EconomyManager)
         .Field("SpiceImage", &Locator::SpiceImage)
         .Field("MetalImage", &Locator::MetalImage)
+        .Field("Sandworm", &Locator::Sandworm)
+        .Field("WinScreenPanel", &Locator::WinScreenPanel)
         .Field("_purchasePanelUI", &Locator::_purchasePanelUI)
         .Field("tentPurchasePanelUI", &Locator::tentPurchasePanelUI)
         .Field("harvesterMainUpgradePopup", &Locator::harvesterMainUpgradePopup)

@@ -18,6 +18,10 @@ class WorkerManager;
 namespace Game::Managers {
 class EconomyManager;
 }
+class Sandworm;
+namespace Game::UI {
+class WinScreenPanel;
+}
 namespace engine {
 class Sprite;
 }
@@ -53,6 +57,10 @@ public:
     // Output icons of spice harvesters and refineries.
     engine::Ref<engine::Sprite> SpiceImage;
     engine::Ref<engine::Sprite> MetalImage;
+    // The level's boss: the nuke's target.
+    engine::Ref<::Sandworm> Sandworm;
+    // The win screen the sandworm's end sequence shows.
+    engine::Ref<Game::UI::WinScreenPanel> WinScreenPanel;
 
     // Popup templates, copied by the buildings and panels under FloatingUIParent.
     // `_purchasePanelUI` also loads from its former name "_harvesterPurchasePanelUI".

@@ -35,7 +35,9 @@ void UnlockableBuilding::UIPurchaseButtonCallBack() {
 }
 
 void UnlockableBuilding::OpenToBuild() {
-    if (_unlockVisual) _unlockVisual->SetActive(true);
+    // A bought building keeps it hidden, so the base's first frame may run before or after the
+    // building restored its level.
+    if (_unlockVisual) _unlockVisual->SetActive(!IsPurchased());
 }
 
 void UnlockableBuilding::CloseBuilding() {

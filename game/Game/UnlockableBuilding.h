@@ -19,7 +19,8 @@ public:
     // -price Spice, light haptic. With less, nothing happens.
     void UIPurchaseButtonCallBack();
 
-    // Hide / show the unlock visual (the main base calls them as it unlocks buildings).
+    // Hide / show the unlock visual (the main base calls them as it unlocks buildings); a bought
+    // building never shows it.
     virtual void CloseBuilding();
     virtual void OpenToBuild();
 

@@ -13,6 +13,7 @@
 #include "App/Presentation/Controllers/CanvasController.h"
 #include "App/Presentation/Managers/CanvasManager.h"
 #include "Building.h"
+#include "Game/Armory/Armory.h"
 #include "Game/Harvester/Harvester.h"
 #include "Game/Scriptables/Stat.h"
 #include "Game/Scriptables/StatsCache.h"
@@ -140,7 +141,7 @@ void GameManager::SaveGame() {
         playerData.Metal = balances->Metal;
     }
     // Every active building's level; harvesters' stats and workers; tents' speed levels (the map
-    // stays absent without an active tent). No armory exists yet: its progress is 0.
+    // stays absent without an active tent); the armory's donation progress (0 without one).
     std::map<int, int> levels;
     for (const Building* building : buildings) levels[building->SaveIndex()] = building->Level;
     playerData.WorkstationLevels = std::move(levels);
@@ -153,7 +154,8 @@ void GameManager::SaveGame() {
         harvesters[harvester->SaveIndex()] = data;
     }
     playerData.HarvesterStatData = std::move(harvesters);
-    playerData.ArmoryDonationProgress = 0;
+    const Armory* armory = engine::FindFirstObjectOfType<Armory>();
+    playerData.ArmoryDonationProgress = armory != nullptr ? armory->CurrentAmount() : 0;
     const std::vector<Tent*> tents = engine::FindObjectsOfType<Tent>();
     if (tents.empty()) {
         playerData.TentStatData = std::nullopt;

@@ -10,6 +10,7 @@
 #include "Game/Scriptables/FloatVariable.h"
 #include "Game/Scriptables/Stat.h"
 #include "Game/Tent/WorkerSpawnPoint.h"
+#include "Game/UI/TentUpgradePanelUI.h"
 #include "Game/Worker/Worker.h"
 #include "Locator.h"
 #include "Utilities/ListAt.h"
@@ -28,7 +29,6 @@ using Velt::App::Managers::GameManager;
 
 namespace {
 constexpr std::string_view kPurchasePanelType = "Game.UI.PurchasePanelUI";
-// The tent's own upgrade panel type; a level without one gives a bought tent no popup.
 constexpr std::string_view kUpgradePanelType = "Game.UI.TentUpgradePanelUI";
 constexpr float kSpawnDelaySeconds = 0.1f;
 
@@ -96,7 +96,10 @@ void Tent::CreateUI(std::string_view type) {
     InitializeUI();
 }
 
-void Tent::InitializeUI() { InitializePurchasePanel(_name); }
+void Tent::InitializeUI() {
+    if (InitializePurchasePanel(_name)) return;
+    if (auto* panel = dynamic_cast<Game::UI::TentUpgradePanelUI*>(currentPopup.Get())) panel->Initialize(this, false);
+}
 
 void Tent::CloseOffTentModels() {
     for (const auto& model : _upgradedTent) {
@@ -149,6 +152,7 @@ void Tent::SpawnWorkers() {
         if (worker == nullptr) return;
         worker->SetMovementSpeedScriptable(_movementSpeed.Get());
         ++_currentWorkerAmount;
+        if (auto* panel = dynamic_cast<Game::UI::TentUpgradePanelUI*>(currentPopup.Get())) panel->SetWorkerImageState(true, _currentWorkerAmount);
         worker->SetHome(this);
         EventManager::InvokeOnWorkerInstantiated(worker);
     }

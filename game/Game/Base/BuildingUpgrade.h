@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+template <class T>
+struct RecordBuilder;
+}
+class UnlockableBuilding;
+
+// One row of the main base's unlock table: the building that becomes available when the base
+// reaches `Level`. The loader refuses a row whose building is not an UnlockableBuilding.
+struct BuildingUpgrade {
+    engine::Ref<UnlockableBuilding> BuildingToUnlock;
+    int Level = 0;
+
+    static void Reflect(engine::RecordBuilder<BuildingUpgrade>& r);
+};

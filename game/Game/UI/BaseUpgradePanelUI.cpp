@@ -1,0 +1,66 @@
+#include "Game/UI/BaseUpgradePanelUI.h"
+
+#include <fmt/format.h>
+
+#include "Game/Armory/Armory.h"
+#include "Game/Base/Base.h"
+#include "Utilities/Extensions.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace Game::UI {
+
+void BaseUpgradePanelUI::Reflect(engine::TypeBuilder<BaseUpgradePanelUI>& type) {
+    type.Field("_upgradeButton", &BaseUpgradePanelUI::_upgradeButton)
+        .Field("_upgradeCostText", &BaseUpgradePanelUI::_upgradeCostText)
+        .Field("_buildingSpriteList", &BaseUpgradePanelUI::_buildingSpriteList);
+}
+
+void BaseUpgradePanelUI::Initialize(std::function<void()> buttonCallback, int costOfUpgrade, Building* baseBuilding) {
+    if (_upgradeButton) {
+        // The base initialises its one panel again at every level change.
+        _upgradeButton->OnClick().RemoveAllListeners();
+        _upgradeButton->OnClick().AddListener([buttonCallback] { if (buttonCallback) buttonCallback(); });
+    }
+    if (_upgradeCostText) _upgradeCostText->SetText(fmt::format("{}", costOfUpgrade));
+    _base = dynamic_cast<Base*>(baseBuilding);
+    BuildingSprite();
+}
+
+void BaseUpgradePanelUI::UpgradeValues(int level, int costOfUpgrade, bool isMaxed) {
+    if (_levelText) _levelText->SetText(fmt::format("Lv.{}", level));
+    if (_upgradeCostText) _upgradeCostText->SetText(isMaxed ? std::string("MAX") : Velt::Game::Extensions::KiloFormat(costOfUpgrade));
+    BuildingSprite();
+}
+
+void BaseUpgradePanelUI::RefreshInteractable(bool interactable) {
+    if (_upgradeButton) _upgradeButton->SetInteractable(interactable);
+}
+
+void BaseUpgradePanelUI::BuildingSprite() {
+    if (!_base) return;
+    const std::vector<BuildingUpgrade> next = _base->CheckWhichBuildingWillBeUnlocked();
+    std::size_t slot = 0;
+    for (; slot < next.size() && slot < _buildingSpriteList.size(); ++slot) {
+        engine::Image* image = _buildingSpriteList[slot].Get();
+        if (image == nullptr) continue;
+        const Building* building = next[slot].BuildingToUnlock.Get();
+        if (building != nullptr && building->Level >= 0) {
+            if (dynamic_cast<const Armory*>(building) != nullptr) {
+                if (building->Level > 0) image->SetSprite(building->BuildingSprite(0));
+            } else {
+                image->SetSprite(building->BuildingSprite(building->Level));
+            }
+        }
+        image->GetGameObject().SetActive(true);
+    }
+    for (; slot < _buildingSpriteList.size(); ++slot) {
+        if (_buildingSpriteList[slot]) _buildingSpriteList[slot]->GetGameObject().SetActive(false);
+    }
+}
+
+SF_REGISTER_COMPONENT(BaseUpgradePanelUI, "Game.UI.BaseUpgradePanelUI", UpgradePanelUI);
+
+}  // namespace Game::UI

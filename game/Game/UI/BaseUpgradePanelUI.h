@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "Game/UI/UpgradePanelUI.h"
+#include "engine/core/Ref.h"
+#include "engine/core/TypeBuilder.h"
+
+namespace engine {
+class Button;
+class Image;
+class Text;
+}  // namespace engine
+class Base;
+class Building;
+
+namespace Game::UI {
+
+// The main base's panel: its level, the Spice price of the next level (or "MAX") and the
+// pictures of the buildings the next level makes available, with the level-up button. The
+// base refreshes it itself (RefreshInteractable, UpgradeValues); RefreshValues does nothing.
+class BaseUpgradePanelUI : public UpgradePanelUI {
+public:
+    static void Reflect(engine::TypeBuilder<BaseUpgradePanelUI>& type);
+
+    // The button runs `buttonCallback` (replacing the listener of an earlier Initialize); the
+    // price shows in full; `baseBuilding` is kept when it is a Base; then the pictures.
+    void Initialize(std::function<void()> buttonCallback, int costOfUpgrade, Building* baseBuilding);
+    // "Lv.{level}", the price abbreviated or "MAX", then the pictures.
+    void UpgradeValues(int level, int costOfUpgrade, bool isMaxed);
+    void RefreshInteractable(bool interactable);
+    // One picture slot per building of the next level (slots past them hide). A bought armory
+    // shows its first picture, an unbought one keeps the slot's own; other buildings show the
+    // picture of their level; a building not yet loaded keeps the slot's picture.
+    void BuildingSprite();
+    void RefreshValues() override {}
+
+    [[nodiscard]] engine::Button* UpgradeButton() const { return _upgradeButton.Get(); }
+
+private:
+    engine::Ref<engine::Button> _upgradeButton;
+    engine::Ref<engine::Text> _upgradeCostText;
+    std::vector<engine::Ref<engine::Image>> _buildingSpriteList;
+    engine::Ref<Base> _base;
+};
+
+}  // namespace Game::UI
