@@ -85,6 +85,9 @@ void Base::InitializeUI() {
     if (panel == nullptr) return;
     engine::Ref<Base> self = this;
     panel->Initialize([self] { if (self) self->Upgrade(); }, PriceAt(Level), this);
+    // Without this a restored base would show the template's level and an enabled button until
+    // the first Spice change.
+    if (const auto* balances = Locator::LiveBalances()) RefreshUI(balances->Spice);
 }
 
 void Base::HandleSpiceUpdated(int spice) { RefreshUI(spice); }
