@@ -105,7 +105,7 @@ TEST(AutoPlay, FromAFreshSaveItBuildsStaffsAndUpgradesInASensibleOrderWithinItsM
     // Every milestone is one the player could have reached: a building before anything done
     // to it, stat levels one at a time, workers within capacity.
     std::map<std::string, int> statLevel;
-    std::map<std::string, int> level;
+    std::map<std::string, int> level{{"MainBase", 1}};  // never bought: it starts at level 1
     std::map<std::string, int> workers;
     for (const auto& name : names) {
         SCOPED_TRACE(name);
@@ -190,9 +190,10 @@ TEST(AutoPlay, AScriptStillAppliesBesideIt) {
 TEST(AutoPlay, WithTheStatsAtTheCapAndTheMeansItLevelsUpThroughTheConfirmation) {
     TempDir dir;
     std::filesystem::create_directories(dir.path / "save");
+    // The main base is at its top level, so the harvester's level-up is the only one offered.
     const json record = {{"Level", 1},
                          {"PlayerData", {{"Spice", 330}, {"Metal", 20}, {"ArmoryDonationProgress", 0},
-                                         {"WorkstationLevels", {{0, 1}, {1, 1}}},
+                                         {"WorkstationLevels", {{0, 1}, {1, 1}, {4, 4}}},
                                          {"TentStatData", {{0, 1}}},
                                          {"HarvesterStatData", {{1, {{"DurationStatLevel", 5}, {"OutputStatLevel", 5}, {"WorkerCount", 0}}}}}}}};
     std::ofstream(dir.path / "save" / "save.json") << json{{"saveData", record}}.dump();

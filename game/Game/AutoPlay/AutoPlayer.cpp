@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Game/AutoPlay/PlayPlanner.h"
+#include "Game/Base/Base.h"
 #include "Game/Harvester/Harvester.h"
 #include "Game/Managers/WorkerManager.h"
 #include "Game/Purchase.h"
@@ -47,6 +48,7 @@ BuildingView ViewOf(UnlockableBuilding& building) {
     view.path = building.GetGameObject().HierarchyPath();
     view.level = std::max(building.Level, 0);
     view.price = building.PurchasePrice();
+    view.available = building.IsPurchased() || (building.UnlockVisual() != nullptr && building.UnlockVisual()->ActiveInHierarchy());
     const ::Game::UI::Popup* popup = building.CurrentPopup();
     view.panelOpen = popup != nullptr && popup->IsOn();
     auto* harvester = dynamic_cast<Harvester*>(&building);
@@ -74,6 +76,20 @@ BuildingView ViewOf(UnlockableBuilding& building) {
     return view;
 }
 
+// The main base as a building that is always bought and levels up for Spice alone.
+BuildingView ViewOf(Base& base) {
+    BuildingView view;
+    view.name = base.GetGameObject().Name();
+    view.path = base.GetGameObject().HierarchyPath();
+    view.level = std::max(base.Level, 1);
+    view.available = true;
+    view.levelUpOffered = !base.IsMaxed();
+    view.levelUpSpice = base.NextUpgradePrice();
+    const ::Game::UI::Popup* popup = base.CurrentPopup();
+    view.panelOpen = popup != nullptr && popup->IsOn();
+    return view;
+}
+
 // The active descendant of `root` (or `root`) named `name` that carries a Button.
 engine::GameObject* FindButton(engine::GameObject& root, const std::string& name) {
     if (root.Name() == name && root.GetComponent<engine::Button>() != nullptr) return &root;
@@ -98,7 +114,7 @@ const bool registered = [] {
 
 AutoPlayer::AutoPlayer(std::uint64_t seed) : _random(seed), _nextActionAt(kFirstActionAt) {}
 
-PlayState AutoPlayer::Observe(std::vector<UnlockableBuilding*>* buildings) {
+PlayState AutoPlayer::Observe(std::vector<Building*>* buildings) {
     PlayState state;
     const Locator* locator = Locator::Instance();
     if (locator == nullptr) return state;
@@ -107,9 +123,18 @@ PlayState AutoPlayer::Observe(std::vector<UnlockableBuilding*>* buildings) {
         state.metal = balances->Metal;
     }
     if (locator->WorkerManager) state.idleWorkers = static_cast<int>(locator->WorkerManager->AvailableWorkers().size());
-    std::vector<UnlockableBuilding*> found = engine::FindObjectsOfType<UnlockableBuilding>();
-    std::stable_sort(found.begin(), found.end(), [](const UnlockableBuilding* a, const UnlockableBuilding* b) { return a->SaveIndex() < b->SaveIndex(); });
-    for (UnlockableBuilding* building : found) state.buildings.push_back(ViewOf(*building));
+    std::vector<Building*> found;
+    for (Building* building : engine::FindObjectsOfType<Building>()) {
+        if (dynamic_cast<UnlockableBuilding*>(building) != nullptr || dynamic_cast<Base*>(building) != nullptr) found.push_back(building);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Building* a, const Building* b) { return a->SaveIndex() < b->SaveIndex(); });
+    for (Building* building : found) {
+        if (auto* base = dynamic_cast<Base*>(building)) {
+            state.buildings.push_back(ViewOf(*base));
+        } else {
+            state.buildings.push_back(ViewOf(*static_cast<UnlockableBuilding*>(building)));
+        }
+    }
     if (buildings != nullptr) *buildings = std::move(found);
     return state;
 }
@@ -127,7 +152,7 @@ void AutoPlayer::BeforeFrame(double gameTime, engine::ScreenInput& input, bool s
         Settle(Observe());
     }
     if (gameTime < _nextActionAt || scriptPressing) return;
-    std::vector<UnlockableBuilding*> buildings;
+    std::vector<Building*> buildings;
     const PlayState state = Observe(&buildings);
     if (state.buildings.empty()) return;
     const std::optional<Intent> intent = PlayPlanner::ChooseIntent(state);
@@ -154,7 +179,7 @@ void AutoPlayer::Settle(const PlayState& state) {
     if (auto milestone = PlayPlanner::Milestone(pending.intent, pending.before, *after)) engine::Application::RecordMilestone(std::move(*milestone));
 }
 
-bool AutoPlayer::Press(const Step& step, const PlayState& state, const std::vector<UnlockableBuilding*>& buildings,
+bool AutoPlayer::Press(const Step& step, const PlayState& state, const std::vector<Building*>& buildings,
                        engine::ScreenInput& input) {
     std::optional<engine::Vector2> point;
     switch (step.kind) {

@@ -9,7 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/services/Random.h"
 
-class UnlockableBuilding;
+class Building;
 
 namespace Game::AutoPlay {
 
@@ -26,11 +26,11 @@ public:
 
     // The level's buildings in save-index order, as the planner sees them; empty before a level
     // has loaded.
-    [[nodiscard]] static PlayState Observe(std::vector<UnlockableBuilding*>* buildings = nullptr);
+    [[nodiscard]] static PlayState Observe(std::vector<Building*>* buildings = nullptr);
 
 private:
     // Presses for `step`; false when there is nothing to press where it should go.
-    bool Press(const Step& step, const PlayState& state, const std::vector<UnlockableBuilding*>& buildings,
+    bool Press(const Step& step, const PlayState& state, const std::vector<Building*>& buildings,
                engine::ScreenInput& input);
     // Judges the last press: a click's milestone, a ground tap that closed nothing.
     void Settle(const PlayState& state);

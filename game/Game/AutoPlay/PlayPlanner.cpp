@@ -54,7 +54,7 @@ std::optional<Intent> BuyCheapestBuilding(const PlayState& state) {
     std::optional<std::size_t> best;
     for (std::size_t i = 0; i < state.buildings.size(); ++i) {
         const BuildingView& b = state.buildings[i];
-        if (b.Bought() || b.price > state.spice) continue;
+        if (b.Bought() || !b.available || b.price > state.spice) continue;
         if (!best || b.price < state.buildings[*best].price) best = i;
     }
     if (!best) return std::nullopt;

@@ -21,6 +21,7 @@ struct BuildingView {
     std::string path;  // hierarchy path, where the player taps
     bool harvester = false;
     int level = 0;  // 0: not bought
+    bool available = true;  // bought, or offered for sale by the main base's level
     int price = 0;  // purchase price in Spice
     int workers = 0;
     int maxWorkers = 0;
