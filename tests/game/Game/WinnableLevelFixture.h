@@ -39,10 +39,10 @@ struct WinnableOptions {
     int reducedFromSpice = 50;
     int givenForMetal = 20;
     int reducedFromMetal = 10;
-    // The explosion: seconds of emission and particle lifetime (played for their sum); none when
-    // `explosion` is false.
+    // The explosion: one burst at the start of a cycle of `explosionDuration` seconds; the burst
+    // is gone by then, so it plays exactly that long. None when `explosion` is false.
     bool explosion = true;
-    float explosionDuration = 1.5f;
+    float explosionDuration = 2.0f;
     float explosionLifetime = 0.5f;
     bool camera = false;
 };
