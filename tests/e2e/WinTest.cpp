@@ -1,0 +1,117 @@
+// The shipped level won through the real input path: the base levelled, the armory bought and
+// funded, the nuke launched, the win screen's button pressed; then the next level, fresh.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/GameRun.h"
+
+namespace {
+
+using nlohmann::json;
+using sandforge::test::Play;
+using sandforge::test::ReadJson;
+using sandforge::test::TempDir;
+
+std::multiset<std::string> Paths(const json& report) {
+    std::multiset<std::string> paths;
+    for (const auto& o : report["objects"]) paths.insert(o["path"].get<std::string>());
+    return paths;
+}
+
+bool IsShown(const json& report, const std::string& path) { return Paths(report).count(path) > 0; }
+
+int CountWith(const json& report, const std::string& component) {
+    int count = 0;
+    for (const auto& o : report["objects"]) {
+        for (const auto& c : o["components"]) count += c == component ? 1 : 0;
+    }
+    return count;
+}
+
+json Script() {
+    json script = json::array();
+    double at = 3.0;
+    const auto add = [&](json event, double wait) {
+        event["at"] = at;
+        script.push_back(std::move(event));
+        at += wait;
+    };
+    add({{"do", "tap"}, {"object", "Buildings/MainBase"}}, 0.8);
+    for (int i = 0; i < 3; ++i) add({{"do", "click"}, {"button", "UpgradeButton"}}, 0.5);
+    add({{"do", "tap"}, {"screen", {120, 260}}}, 1.0);
+    add({{"do", "tap"}, {"object", "Buildings/Armory"}}, 0.8);
+    add({{"do", "click"}, {"button", "BuyButton"}}, 6.0);
+    add({{"do", "tap"}, {"object", "Buildings/Armory"}}, 0.8);
+    for (int i = 0; i < 5; ++i) add({{"do", "click"}, {"button", "SpiceDonateButton"}}, 0.3);
+    for (int i = 0; i < 5; ++i) add({{"do", "click"}, {"button", "MetalDonateButton"}}, 0.3);
+    add({{"do", "click"}, {"button", "NukeButton"}}, 5.0);
+    add({{"do", "click"}, {"button", "NextLevelButton"}}, 6.0);
+    add({{"do", "quit"}}, 0.0);
+    return script;
+}
+
+// Plays the win from a save with a tent, a staffed harvester (workers that must not outlive the
+// level) and enough Spice and Metal for the base, the armory and the nuke.
+json WinFromARichSave(const TempDir& dir) {
+    std::filesystem::create_directories(dir.path / "save");
+    const json record = {{"Level", 1},
+                         {"PlayerData", {{"Spice", 20000}, {"Metal", 1000}, {"ArmoryDonationProgress", 0},
+                                         {"WorkstationLevels", {{0, 1}, {1, 1}}},
+                                         {"TentStatData", {{0, 1}}},
+                                         {"HarvesterStatData", {{1, {{"DurationStatLevel", 1}, {"OutputStatLevel", 1}, {"WorkerCount", 3}}}}}}}};
+    std::ofstream(dir.path / "save" / "save.json") << json{{"saveData", record}}.dump();
+    return Play(dir, "won", "60", Script());
+}
+
+TEST(Win, FromARichSaveTheBaseArmoryAndNukeWinTheLevelAndTheNextOneStartsFresh) {
+    TempDir dir;
+    const json won = WinFromARichSave(dir);
+
+    EXPECT_EQ(won["level"], 2);
+    EXPECT_EQ(won["spice"], 200) << "the next level starts from the default balances";
+    EXPECT_EQ(won["metal"], 0);
+    EXPECT_EQ(won["openPopup"], nullptr);
+    EXPECT_EQ(won["scenes"], json({"Persistent", "Level1"})) << "the won level's scene is gone, the next one loaded";
+
+    const json store = ReadJson(dir.path / "save" / "save.json");
+    EXPECT_EQ(store["saveData"]["Level"], 2);
+    const json& player = store["saveData"]["PlayerData"];
+    EXPECT_EQ(player["ArmoryDonationProgress"], 0);
+    std::map<int, int> levels;
+    for (const auto& entry : player["WorkstationLevels"]) levels[entry[0].get<int>()] = entry[1].get<int>();
+    EXPECT_EQ(levels, (std::map<int, int>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 0}}));
+
+    std::ifstream analytics(dir.path / "save" / "analytics.jsonl");
+    std::string line;
+    bool success = false;
+    while (std::getline(analytics, line)) success = success || line.find("level0001") != std::string::npos;
+    EXPECT_TRUE(success) << "the won level's progression event";
+    EXPECT_FALSE(IsShown(won, "Buildings/Armory/Content"));
+    EXPECT_FALSE(IsShown(won, "WinScreen/Content"));
+}
+
+TEST(Win, NothingOfTheWonLevelOutlivesItTheNextLevelHasExactlyTheObjectsOfAFirstLaunch) {
+    TempDir dir;
+    const json won = WinFromARichSave(dir);
+    EXPECT_EQ(CountWith(won, "Worker"), 0);
+    TempDir freshDir;
+    const json fresh = Play(freshDir, "fresh", "4");
+    const auto left = Paths(won);
+    const auto first = Paths(fresh);
+    std::string extra;
+    std::string missing;
+    for (const auto& path : left) extra += left.count(path) > first.count(path) ? path + "\n" : "";
+    for (const auto& path : first) missing += first.count(path) > left.count(path) ? path + "\n" : "";
+    EXPECT_EQ(extra, "") << "left over from the won level";
+    EXPECT_EQ(missing, "") << "missing from the next level";
+}
+
+}  // namespace
