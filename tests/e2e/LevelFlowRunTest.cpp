@@ -52,6 +52,9 @@ TEST(LevelFlow, NextLevelAndRestartLeaveNothingOfTheLevelLeftInThePersistentScen
     }
 }
 
+// A fresh level's building level by save index: the main base (4) is never bought and starts at 1.
+int FreshLevel(const json& saveIndex) { return saveIndex == 4 ? 1 : 0; }
+
 TEST(LevelFlow, AQuitInTheFramesAfterNextLevelStoresTheNewLevelAfresh) {
     for (const int frames : {1, 2, 3, 5, 10, 30}) {
         SCOPED_TRACE(frames);
@@ -63,7 +66,7 @@ TEST(LevelFlow, AQuitInTheFramesAfterNextLevelStoresTheNewLevelAfresh) {
         EXPECT_EQ(store["saveData"]["Level"], 2);
         EXPECT_EQ(player["Spice"], 200) << player.dump();
         EXPECT_EQ(player["Metal"], 0);
-        for (const auto& entry : player.value("WorkstationLevels", json::array())) EXPECT_EQ(entry[1], 0) << player.dump();
+        for (const auto& entry : player.value("WorkstationLevels", json::array())) EXPECT_EQ(entry[1], FreshLevel(entry[0])) << player.dump();
         for (const auto& entry : player.value("HarvesterStatData", json::array())) EXPECT_EQ(entry[1]["WorkerCount"], 0);
 
         const json next = Play(dir, "next", "6");
@@ -80,7 +83,7 @@ TEST(LevelFlow, ResetGameInTheDebugPanelStartsLevelOneAfresh) {
     EXPECT_EQ(reset["spice"], 200);
     const json store = ReadJson(dir.path / "save" / "save.json");
     EXPECT_EQ(store["saveData"]["Level"], 1);
-    for (const auto& entry : store["saveData"]["PlayerData"]["WorkstationLevels"]) EXPECT_EQ(entry[1], 0) << store.dump();
+    for (const auto& entry : store["saveData"]["PlayerData"]["WorkstationLevels"]) EXPECT_EQ(entry[1], FreshLevel(entry[0])) << store.dump();
 
     const json relaunched = Play(dir, "relaunched", "6");
     EXPECT_EQ(relaunched["level"], 1);

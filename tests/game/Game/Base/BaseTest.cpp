@@ -158,6 +158,7 @@ TEST_F(BaseTest, SpiceChangesRefreshThePanelAndMetalChangesLeaveIt) {
     ::Game::Managers::EventManager::InvokeOnSpiceUpdated(1500);
     EXPECT_TRUE(panel->UpgradeButton()->Interactable());
     EXPECT_EQ(TextOf(panel, "Cost"), "1.5K");
+    Live()->Spice = 1499;
     ::Game::Managers::EventManager::InvokeOnSpiceUpdated(1499);
     EXPECT_FALSE(panel->UpgradeButton()->Interactable());
 }
