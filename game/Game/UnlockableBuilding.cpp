@@ -44,9 +44,12 @@ void UnlockableBuilding::CloseBuilding() {
     if (_unlockVisual) _unlockVisual->SetActive(false);
 }
 
+bool UnlockableBuilding::IsAvailable() const { return IsPurchased() || !_unlockVisual || _unlockVisual->ActiveInHierarchy(); }
+
 void UnlockableBuilding::TapCallBack() {
     ::Game::Managers::EventManager::InvokeOnOnboardingHandDisposeRequest();
-    if (FocusCameraOnPopup()) currentPopup->Toggle(true, false, nullptr);
+    // The site of a building the base has not unlocked yet is bare sand: nothing to buy there.
+    if (IsAvailable() && FocusCameraOnPopup()) currentPopup->Toggle(true, false, nullptr);
 }
 
 bool UnlockableBuilding::InitializePurchasePanel(const std::string& name) {

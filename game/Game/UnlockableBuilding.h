@@ -24,8 +24,12 @@ public:
     virtual void CloseBuilding();
     virtual void OpenToBuild();
 
-    // The tap target's action: hides the tutorial hand; when the building has a popup, focuses
-    // the camera on the building and opens it.
+    // Bought, or offered for sale: its unlock visual shows (or none is authored). The main base
+    // decides which unbought buildings are offered.
+    [[nodiscard]] bool IsAvailable() const;
+
+    // The tap target's action: hides the tutorial hand; when the building is available and has a
+    // popup, focuses the camera on the building and opens it.
     void TapCallBack();
 
 protected:

@@ -88,7 +88,7 @@ void Armory::InitializeUI() {
 
 void Armory::TapCallBack() {
     // Unlike the other buildings it leaves the tutorial hand alone.
-    if (FocusCameraOnPopup()) currentPopup->Toggle(true, false, nullptr);
+    if (IsAvailable() && FocusCameraOnPopup()) currentPopup->Toggle(true, false, nullptr);
 }
 
 engine::Routine Armory::BuildingConstruction(float duration, bool fromSave) {

@@ -48,7 +48,7 @@ BuildingView ViewOf(UnlockableBuilding& building) {
     view.path = building.GetGameObject().HierarchyPath();
     view.level = std::max(building.Level, 0);
     view.price = building.PurchasePrice();
-    view.available = building.IsPurchased() || (building.UnlockVisual() != nullptr && building.UnlockVisual()->ActiveInHierarchy());
+    view.available = building.IsAvailable();
     const ::Game::UI::Popup* popup = building.CurrentPopup();
     view.panelOpen = popup != nullptr && popup->IsOn();
     auto* harvester = dynamic_cast<Harvester*>(&building);

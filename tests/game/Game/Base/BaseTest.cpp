@@ -107,6 +107,19 @@ TEST_F(BaseTest, ALevelUpShowsOnlyTheUnlockVisualsOfTheNewLevel) {
     EXPECT_EQ(UnlocksShown(), (std::vector<bool>{false, true, true}));
 }
 
+TEST_F(BaseTest, ALockedBuildingTakesNoTapUntilTheBaseOffersIt) {
+    LoadWinnableLevel({});
+    Step();
+    TheHarvester().TapCallBack();
+    EXPECT_FALSE(TheHarvester().CurrentPopup()->IsOn()) << "tied to base level 2";
+    TheTent().TapCallBack();
+    EXPECT_TRUE(TheTent().CurrentPopup()->IsOn());
+    Live()->Spice = 100;
+    TheBase().Upgrade();
+    TheHarvester().TapCallBack();
+    EXPECT_TRUE(TheHarvester().CurrentPopup()->IsOn());
+}
+
 TEST_F(BaseTest, AMaxedBaseShowsMaxWithItsButtonOffAndChargesNothing) {
     LoadWinnableLevel({});
     Step();
