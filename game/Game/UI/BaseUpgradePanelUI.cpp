@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 
 namespace Game::UI {
@@ -16,6 +17,11 @@ void BaseUpgradePanelUI::Reflect(engine::TypeBuilder<BaseUpgradePanelUI>& type) 
     type.Field("_upgradeButton", &BaseUpgradePanelUI::_upgradeButton)
         .Field("_upgradeCostText", &BaseUpgradePanelUI::_upgradeCostText)
         .Field("_buildingSpriteList", &BaseUpgradePanelUI::_buildingSpriteList);
+}
+
+void BaseUpgradePanelUI::Awake() {
+    UpgradePanelUI::Awake();
+    for (const auto& image : _buildingSpriteList) _authoredSprites.emplace_back(image ? image->Sprite() : nullptr);
 }
 
 void BaseUpgradePanelUI::Initialize(std::function<void()> buttonCallback, int costOfUpgrade, Building* baseBuilding) {
@@ -46,6 +52,7 @@ void BaseUpgradePanelUI::BuildingSprite() {
     for (; slot < next.size() && slot < _buildingSpriteList.size(); ++slot) {
         engine::Image* image = _buildingSpriteList[slot].Get();
         if (image == nullptr) continue;
+        image->SetSprite(slot < _authoredSprites.size() ? _authoredSprites[slot].Get() : nullptr);
         const Building* building = next[slot].BuildingToUnlock.Get();
         if (building != nullptr && building->Level >= 0) {
             if (dynamic_cast<const Armory*>(building) != nullptr) {

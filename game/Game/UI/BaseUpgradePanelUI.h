@@ -10,6 +10,7 @@
 namespace engine {
 class Button;
 class Image;
+class Sprite;
 class Text;
 }  // namespace engine
 class Base;
@@ -31,17 +32,22 @@ public:
     void UpgradeValues(int level, int costOfUpgrade, bool isMaxed);
     void RefreshInteractable(bool interactable);
     // One picture slot per building of the next level (slots past them hide). A bought armory
-    // shows its first picture, an unbought one keeps the slot's own; other buildings show the
-    // picture of their level; a building not yet loaded keeps the slot's picture.
+    // shows its first picture, an unbought one the slot's own (authored) picture; other
+    // buildings show the picture of their level; a building not yet loaded the slot's own. The
+    // panel lives through level changes, so a slot starts from its authored picture each time.
     void BuildingSprite();
     void RefreshValues() override {}
 
     [[nodiscard]] engine::Button* UpgradeButton() const { return _upgradeButton.Get(); }
 
+protected:
+    void Awake() override;
+
 private:
     engine::Ref<engine::Button> _upgradeButton;
     engine::Ref<engine::Text> _upgradeCostText;
     std::vector<engine::Ref<engine::Image>> _buildingSpriteList;
+    std::vector<engine::Ref<engine::Sprite>> _authoredSprites;  // per slot, as authored
     engine::Ref<Base> _base;
 };
 

@@ -190,8 +190,10 @@ TEST_F(BaseTest, ThePanelShowsTheFullPriceWhenInitialisedAndTheAbbreviatedOneAft
 TEST_F(BaseTest, ThePicturesShowTheBuildingsOfTheNextLevelAndAnUnboughtArmoryKeepsTheSlotsPicture) {
     WinnableOptions options;
     options.tentAt = 2;
-    options.harvesterAt = 3;
+    options.harvesterAt = 4;
     options.armoryAt = 2;
+    options.baseCosts = R"([{"Price": 0}, {"Price": 0}, {"Price": 0}, {"Price": 0}, {"Price": 0}])";
+    options.baseMaxLevel = 4;
     LoadWinnableLevel(options);
     Step();
     engine::Sprite* tentPicture = TheTent().BuildingSprite(0);
@@ -204,6 +206,27 @@ TEST_F(BaseTest, ThePicturesShowTheBuildingsOfTheNextLevelAndAnUnboughtArmoryKee
     const std::vector<bool> shown{images[0]->GetGameObject().ActiveSelf(), images[1]->GetGameObject().ActiveSelf(),
                                   images[2]->GetGameObject().ActiveSelf(), images[3]->GetGameObject().ActiveSelf()};
     EXPECT_EQ(shown, (std::vector<bool>{true, true, false, false}));
+
+    // Two level-ups later the first slot holds the harvester; then nothing: slot 0 is hidden.
+    TheBase().Upgrade();
+    TheBase().Upgrade();
+    EXPECT_EQ(images[0]->Sprite(), TheHarvester().BuildingSprite(0));
+    EXPECT_FALSE(images[1]->GetGameObject().ActiveSelf());
+}
+
+TEST_F(BaseTest, ASlotReusedByTheNextLevelStartsFromItsOwnPicture) {
+    WinnableOptions options;
+    options.tentAt = 2;
+    options.armoryAt = 3;
+    options.harvesterAt = 1;
+    LoadWinnableLevel(options);
+    Step();
+    auto* slot = ChildOf(BasePanel(), "Pic0")->GetComponent<engine::Image>();
+    ::Game::Managers::EventManager::InvokeOnSpiceUpdated(0);
+    EXPECT_EQ(slot->Sprite(), TheTent().BuildingSprite(0));
+    Live()->Spice = 100;
+    TheBase().Upgrade();
+    EXPECT_EQ(slot->Sprite(), nullptr) << "the unbought armory: the slot's own picture, not the tent's";
 }
 
 }  // namespace
