@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -14,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextStyle.h"
+#include "engine/render/WorldUi.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -32,7 +34,7 @@ constexpr float kAmbient = 0.42f;
 SDL_FRect ToSdl(const Rectangle& r) { return {r.x, r.y, r.width, r.height}; }
 
 float ScreenScale(const Renderer& renderer) {
-    return std::min(renderer.Width() / 1080.0f, renderer.Height() / 1920.0f);
+    return ReferenceScale(static_cast<float>(renderer.Width()), static_cast<float>(renderer.Height()));
 }
 
 void DrawImage(Renderer& renderer, const Image& image, const Rectangle& screenRect, float scale) {
@@ -127,22 +129,9 @@ void DrawWorld(Renderer& renderer, Camera* camera, std::vector<const Graphic*>& 
 void DrawWorldGraphics(Renderer& renderer, Camera* camera, const std::vector<const Graphic*>& graphics, float scale) {
     if (!camera) return;
     for (const Graphic* g : graphics) {
-        const Transform& t = g->GetGameObject().GetTransform();
-        const Vector3 s = camera->WorldToScreenPoint(t.Position());
-        if (s.z < 0.0f) continue;  // behind the camera
-        Vector2 size{200.0f, 80.0f};
-        Vector2 pivot{0.5f, 0.5f};
-        if (const RectTransform* rect = g->GetRectTransform()) {
-            size = rect->SizeDelta();
-            pivot = rect->Pivot();
-        }
-        const float k = scale * t.LossyScale().x;
-        size *= k;
-        if (size.x <= 0.0f || size.y <= 0.0f) continue;
-        // Screen y from the top: the camera projects from the bottom-left.
-        const float top = static_cast<float>(renderer.Height()) - s.y;
-        const Rectangle r{s.x - size.x * pivot.x, top - size.y * (1.0f - pivot.y), size.x, size.y};
-        DrawGraphic(renderer, *g, r, k);
+        const std::optional<Rectangle> r = WorldGraphicScreenRect(*g, *camera);
+        if (!r) continue;
+        DrawGraphic(renderer, *g, *r, scale * g->GetGameObject().GetTransform().LossyScale().x);
     }
 }
 

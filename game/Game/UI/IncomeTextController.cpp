@@ -1,10 +1,16 @@
 #include "Game/UI/IncomeTextController.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "Utilities/Extensions.h"
 #include "engine/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/render/Camera.h"
+#include "engine/render/WorldUi.h"
 #include "engine/time/TransformTweens.h"
 #include "engine/time/TweenSystem.h"
 #include "engine/ui/Image.h"
@@ -23,6 +29,8 @@ void IncomeTextController::OnEnable() {
     ResetCache();
     AnimateText();
 }
+
+void IncomeTextController::LateUpdate() { KeepOnScreen(); }
 
 void IncomeTextController::Set(int amount, engine::Sprite* icon) {
     if (_coin && icon != nullptr) _coin->SetSprite(icon);
@@ -69,6 +77,51 @@ void IncomeTextController::AnimateText() {
                 object->SetActive(false);
             }
         });
+}
+
+namespace {
+
+// How far a span [low, high] must move to lie inside [0, limit]; a span longer than the limit
+// keeps its low end at 0.
+float ShiftInto(float low, float high, float limit) {
+    if (low < 0.0f || high - low > limit) return -low;
+    if (high > limit) return limit - high;
+    return 0.0f;
+}
+
+}  // namespace
+
+void IncomeTextController::KeepOnScreen() {
+    const engine::Camera* camera = engine::Camera::Main();
+    if (!camera) return;
+    std::optional<engine::Rectangle> bounds;
+    for (const engine::Graphic* graphic : {static_cast<engine::Graphic*>(_text.Get()), static_cast<engine::Graphic*>(_coin.Get())}) {
+        if (!graphic || !graphic->IsActiveAndEnabled()) continue;
+        const std::optional<engine::Rectangle> r = engine::WorldGraphicScreenRect(*graphic, *camera);
+        if (!r) continue;
+        if (!bounds) {
+            bounds = r;
+            continue;
+        }
+        const float left = std::min(bounds->x, r->x);
+        const float top = std::min(bounds->y, r->y);
+        bounds = engine::Rectangle{left, top, std::max(bounds->x + bounds->width, r->x + r->width) - left,
+                                   std::max(bounds->y + bounds->height, r->y + r->height) - top};
+    }
+    if (!bounds) return;
+    const float dx = ShiftInto(bounds->x, bounds->x + bounds->width, static_cast<float>(camera->PixelWidth()));
+    // Drawing y grows downwards, the camera's screen y upwards.
+    const float dy = -ShiftInto(bounds->y, bounds->y + bounds->height, static_cast<float>(camera->PixelHeight()));
+    if (dx == 0.0f && dy == 0.0f) return;
+
+    engine::Transform& transform = GetTransform();
+    const engine::Vector3 here = camera->WorldToScreenPoint(transform.Position());
+    engine::Vector3 move = camera->ScreenToWorldPoint(here + engine::Vector3(dx, dy, 0.0f)) - camera->ScreenToWorldPoint(here);
+    // A slide along the view direction does not show on an orthographic screen: it takes out
+    // the vertical part, so the rise keeps its own height.
+    const engine::Vector3 forward = camera->GetTransform().Forward();
+    if (std::abs(forward.y) > 1e-3f) move -= forward * (move.y / forward.y);
+    transform.SetPosition(transform.Position() + move);
 }
 
 SF_REGISTER_COMPONENT(IncomeTextController, "IncomeTextController", engine::Component);

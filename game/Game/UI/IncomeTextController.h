@@ -24,6 +24,11 @@ class TypeBuilder;
 // With _customDurationBool the rise lasts _duration instead; the fade keeps its own times.
 // Reactivation completes the old tweens first without their callbacks, so an old rise never
 // hides the new use.
+//
+// The text and the coin stay inside the main camera's view: after every frame's moves (the
+// rise, the camera's pan or glide) the object slides over the ground, its world y unchanged,
+// until the bounds of both, as drawn, are on screen. A worker at the screen's edge would
+// otherwise show its income half cut off, and a text near the top would rise out of view.
 class IncomeTextController : public engine::Component {
 public:
     static void Reflect(engine::TypeBuilder<IncomeTextController>& type);
@@ -39,6 +44,10 @@ public:
     void ResetAlpha();
     // Starts the fades and the rise; the end of the rise deactivates the object.
     void AnimateText();
+    // Moves the object, keeping its world y, so that the text and the coin as drawn through the
+    // main camera lie inside the viewport (their left and top edges first when they are larger).
+    // Nothing happens without a main camera or when they are inside already.
+    void KeepOnScreen();
 
     static constexpr float kStandardRiseSeconds = 1.3f;
     static constexpr float kFadeDelaySeconds = 0.7f;
@@ -46,6 +55,7 @@ public:
 
 protected:
     void OnEnable() override;
+    void LateUpdate() override;
 
 private:
     engine::Ref<engine::Text> _text;

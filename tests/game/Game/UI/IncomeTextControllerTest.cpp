@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "Game/ObjectPooling/ComponentPool.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/WorldUi.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
@@ -136,6 +139,101 @@ TEST_F(IncomeTextControllerTest, ReactivationFinishesTheOldAnimationWithoutItsEn
     EXPECT_NEAR(LabelOf(*text).Alpha(), 1.0f, 1e-6f);
     StepSeconds(1.3f);
     EXPECT_NEAR(text->GetTransform().Position().y, kHeight + 1.0f, 1e-3f);
+}
+
+// The level's view: a rig pitched 40° and turned 45°, orthographic size 12, on a 1080x1920
+// screen (80 pixels a world unit), with the income text shaped as the game authors it: the
+// coin left of the spawn point, the label's room for the amount to the right.
+class IncomeTextOnScreenTest : public sandforge::test::EngineFixture {
+protected:
+    void SetUp() override {
+        WriteContent("templates/IncomeText.json", R"({"object": {"name": "IncomeText",
+            "components": [{"type": "IncomeTextController", "fields": {"_text": {"ref": "label"}, "_coin": {"ref": "coin"}}}],
+            "children": [
+                {"name": "Coin", "id": "coin", "rect": {"pivot": [1.75, 0.5], "sizeDelta": [66, 66]}, "components": [{"type": "Image"}]},
+                {"name": "Label", "id": "label", "rect": {"pivot": [0.16, 0.5], "sizeDelta": [260, 90]},
+                 "components": [{"type": "Text", "fields": {"_text": "+0"}}]}]}})");
+        std::string error;
+        engine::Scene* scene = LoadSceneText(R"({"objects": [
+            {"name": "Rig", "transform": {"rotation": [40, 45, 0]}, "children": [
+                {"name": "Camera", "transform": {"position": [0, 0, -40]},
+                 "components": [{"type": "Camera", "fields": {"_orthographicSize": 12, "_isMainCamera": true}}]}]},
+            {"name": "Pools", "components": [{"type": "Velt.Game.ComponentPool", "fields": {"pools": [{"id": 10, "size": 1,
+                "template": {"template": "templates/IncomeText.json", "component": "IncomeTextController"}}]}}]}]})",
+                                             &error);
+        ASSERT_NE(scene, nullptr) << error;
+        Step();
+        _pool = scene->Roots()[1]->GetComponent<Velt::Game::ComponentPool>();
+        _camera = engine::Camera::Main();
+        ASSERT_NE(_camera, nullptr);
+    }
+
+    // Where the coin and the label draw together: pixels from the top-left, y down.
+    engine::Rectangle Drawn(IncomeTextController& text) const {
+        const auto coin = engine::WorldGraphicScreenRect(*text.GetGameObject().FindChild("Coin")->GetComponent<engine::Image>(), *_camera);
+        const auto label = engine::WorldGraphicScreenRect(*text.GetGameObject().FindChild("Label")->GetComponent<engine::Text>(), *_camera);
+        EXPECT_TRUE(coin && label);
+        if (!coin || !label) return {};
+        const float left = std::min(coin->x, label->x);
+        const float top = std::min(coin->y, label->y);
+        return {left, top, std::max(coin->x + coin->width, label->x + label->width) - left,
+                std::max(coin->y + coin->height, label->y + label->height) - top};
+    }
+
+    Velt::Game::ComponentPool* _pool = nullptr;
+    engine::Camera* _camera = nullptr;
+};
+
+TEST_F(IncomeTextOnScreenTest, StaysInsideTheScreenWhereverItSpawnsAndWhileItRises) {
+    constexpr float kW = 1080.0f;
+    constexpr float kH = 1920.0f;
+    const struct {
+        const char* name;
+        engine::Vector2 anchor;  // the spawn point's screen pixel, from the top-left
+        bool left, right, top;   // the edges the drawn text rests against
+    } cases[] = {
+        {"inside", {540, 960}, false, false, false},
+        {"at the right edge (the refinery's side)", {1040, 960}, false, true, false},
+        {"at the left edge", {30, 960}, true, false, false},
+        {"above the top", {540, 15}, false, false, true},
+        {"just below the top, rising past it", {540, 60}, false, false, true},
+        {"in the top-right corner", {1075, 5}, false, true, true},
+    };
+    for (const auto& c : cases) {
+        const float depth = 40.0f;
+        const Vector3 spawn = _camera->ScreenToWorldPoint(Vector3(c.anchor.x, kH - c.anchor.y, depth));
+        auto* text = dynamic_cast<IncomeTextController*>(_pool->SpawnFromPool(10, spawn, Quaternion(1, 0, 0, 0)));
+        ASSERT_NE(text, nullptr) << c.name;
+        text->Set(1500);
+        int stepped = 0;
+        for (int frame : {1, 24, 48, 75}) {  // the first frame, then through the rise
+            Step(frame - stepped);
+            stepped = frame;
+            const float elapsed = static_cast<float>(frame) / kFps;
+            const std::string where = fmt::format("{} at frame {}", c.name, frame);
+            const engine::Rectangle drawn = Drawn(*text);
+            EXPECT_GE(drawn.x, -0.5f) << where;
+            EXPECT_LE(drawn.x + drawn.width, kW + 0.5f) << where;
+            EXPECT_GE(drawn.y, -0.5f) << where;
+            EXPECT_LE(drawn.y + drawn.height, kH + 0.5f) << where;
+            // Moved no further than it has to: against the edges it overran, nowhere else (the
+            // text that rises past the top reaches it only on the way).
+            EXPECT_EQ(std::abs(drawn.x) < 0.5f, c.left) << where;
+            EXPECT_EQ(std::abs(drawn.x + drawn.width - kW) < 0.5f, c.right) << where;
+            if (frame > 1 || c.anchor.y < 50.0f) {
+                EXPECT_EQ(std::abs(drawn.y) < 0.5f, c.top) << where;
+            }
+            // The rise keeps its own height whatever the slide.
+            const float rise = std::sin(std::min(1.0f, elapsed / 1.3f) * kPi / 2);
+            EXPECT_NEAR(text->GetTransform().Position().y, spawn.y + rise, 1e-3f) << where;
+            if (!c.left && !c.right && !c.top) {
+                EXPECT_NEAR(text->GetTransform().Position().x, spawn.x, 1e-4f) << where;
+                EXPECT_NEAR(text->GetTransform().Position().z, spawn.z, 1e-4f) << where;
+            }
+        }
+        Step(10);  // the rise ends and the copy goes back to the pool for the next case
+        ASSERT_FALSE(text->GetGameObject().ActiveSelf()) << c.name;
+    }
 }
 
 }  // namespace
