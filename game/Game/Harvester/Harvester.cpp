@@ -12,11 +12,13 @@
 #include "Game/Scriptables/BuildingConfig.h"
 #include "Game/Scriptables/FloatVariable.h"
 #include "Game/Scriptables/Stat.h"
+#include "Game/Tent/Tent.h"
 #include "Game/UI/AssignPanel.h"
 #include "Game/UI/HarvesterUpgradePanelUI.h"
 #include "Game/Worker/Worker.h"
 #include "Locator.h"
 #include "Utilities/ListAt.h"
+#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Sprite.h"
@@ -239,10 +241,25 @@ void Harvester::TurnHelicopterIntoWorker() {
 
 engine::Routine Harvester::LoadWorkersFromSave(int workerCount) {
     co_await engine::WaitForSeconds(0.5f + 0.5f * static_cast<float>(_saveIndex));
+    // A tent shown or restored later than this wait spawns its workers after it: a request
+    // then would find nobody, and the worker would be missing from the next save.
+    const auto canAsk = [this] { return HasIdleWorker() || !AnyTentSpawning(); };
     for (int i = 0; i < workerCount; ++i) {
+        if (!canAsk()) co_await engine::WaitUntil(canAsk);
+        if (!HasIdleWorker()) break;  // every tent has spawned all it holds
         RequestWorker();
         co_await engine::NextFrame();
     }
+}
+
+bool Harvester::HasIdleWorker() {
+    const Locator* locator = Locator::Instance();
+    return locator != nullptr && locator->WorkerManager && locator->WorkerManager->HasAvailableWorker();
+}
+
+bool Harvester::AnyTentSpawning() {
+    const std::vector<Tent*> tents = engine::FindObjectsOfType<Tent>();
+    return std::any_of(tents.begin(), tents.end(), [](const Tent* tent) { return tent->IsSpawningWorkers(); });
 }
 
 engine::Routine Harvester::BuildingConstruction(float duration, bool fromSave) {

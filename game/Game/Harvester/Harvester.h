@@ -84,6 +84,9 @@ public:
     void TurnHelicopterIntoWorker();
 
     // Waits 0.5 + 0.5 × save index seconds, then requests `workerCount` workers, one a frame.
+    // While no worker is idle but an active tent is still to spawn its workers, the next request
+    // waits for them; once every tent has spawned all it holds and none is idle, the restore ends
+    // with the workers it got.
     engine::Routine LoadWorkersFromSave(int workerCount);
     // Shows the level's model at once (fromSave) or after `duration` seconds of dust and a
     // 0.5 s scale-up; then the harvester is activated.
@@ -94,6 +97,8 @@ protected:
     void Start() override;
 
 private:
+    [[nodiscard]] static bool HasIdleWorker();
+    [[nodiscard]] static bool AnyTentSpawning();
     [[nodiscard]] float OutputPerWorker() const;
     void UpdateOutputValue();
     void ShowModel(int index);

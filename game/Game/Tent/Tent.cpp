@@ -80,7 +80,7 @@ void Tent::SetLevel(int newLevel, bool fromSave) {
     Level = newLevel;
     if (newLevel >= 1) {
         if (_unlockVisual) _unlockVisual->SetActive(false);
-        StartRoutine(BuildingConstruction(_constructionTime, fromSave));
+        _construction = StartRoutine(BuildingConstruction(_constructionTime, fromSave));
         CreateUI(kUpgradePanelType);
     } else {
         CreateUI(kPurchasePanelType);
@@ -135,6 +135,10 @@ void Tent::BuildingUpgrade() {
         SpawnEffect(Velt::Game::PoolIds::BuildingEffect);
         SpawnWorkers();
     });
+}
+
+bool Tent::IsSpawningWorkers() const {
+    return IsActiveAndEnabled() && (!HasRestored() || _construction.IsRunning());
 }
 
 void Tent::SpawnWorkers() {

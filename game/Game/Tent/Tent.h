@@ -26,6 +26,10 @@ public:
     [[nodiscard]] DefaultNamespace::Game::Scriptables::Stat* MovementSpeedStat() const;
     [[nodiscard]] int CurrentWorkerAmount() const { return _currentWorkerAmount; }
     [[nodiscard]] int MaxWorkerAmount() const { return _maxWorkerAmount; }
+    // True while this active tent still has workers to spawn on its own: its first frame has not
+    // run yet, or its construction (with the spawn 0.1 s after it) is under way. An inactive tent
+    // spawns nothing until it is shown.
+    [[nodiscard]] bool IsSpawningWorkers() const;
 
     [[nodiscard]] std::optional<DefaultNamespace::Game::Scriptables::BuildingMainUpgradePriceConfig> LevelUpPrice() const override;
     void LoadFromSave() override;
@@ -63,4 +67,5 @@ private:
     std::vector<engine::Ref<WorkerSpawnPoint>> _workerSpawnPoints;
     int _maxWorkerAmount = 0;
     int _currentWorkerAmount = 0;
+    engine::RoutineHandle _construction;
 };

@@ -34,6 +34,8 @@ struct LevelOptions {
     bool liveBalances = true;
     int tentPrice = 100;
     float tentConstruction = 1.0f;
+    // false: the tent is hidden at launch (shown later, as a reveal does).
+    bool tentActive = true;
     std::string tentWorkerAmount = "[2, 4, 6]";
     std::string tentMaxLevels = "[3, 6, 9]";
     std::string tentPricing = R"([{"Spice": 50, "Metal": 10}, {"Spice": 80, "Metal": 20}])";
@@ -157,7 +159,7 @@ protected:
                     {{"id": 1, "template": {{"template": "templates/Effect.json"}}, "size": 2}}]}}}}]}},
             {{"name": "WorkerManager", "id": "workers", "components": [{{"type": "WorkerManager"}}]}},
             {{"name": "HarvesterManager", "components": [{{"type": "HarvesterManager"}}]}},
-            {{"name": "Tent", "transform": {{"position": [-10, 0, 0]}}, "components": [{{"type": "Tent", "fields": {{
+            {{"name": "Tent", "active": {}, "transform": {{"position": [-10, 0, 0]}}, "components": [{{"type": "Tent", "fields": {{
                 "_saveIndex": 0, "_purchasePrice": {}, "_constructionTime": {}, "_name": "Tent",
                 "_buildingContent": {{"ref": "tentContent"}}, "_unlockVisual": {{"ref": "tentUnlock"}},
                 "_upgradedTent": [{{"ref": "tentL1"}}, {{"ref": "tentL2"}}, {{"ref": "tentL3"}}],
@@ -181,7 +183,7 @@ protected:
                     {{"name": "L3", "id": "harvesterL3", "active": false}}]}},
                 {{"name": "Unlock", "id": "harvesterUnlock"}},
                 {{"name": "Focus", "components": [{{"type": "CameraPositionFocus"}}]}}{}{}]}}{}]}})",
-                           o.liveBalances ? R"("_statsCache": {"asset": "assets/Live.json"},)" : "", o.workerPoolSize, o.tentPrice, o.tentConstruction, o.harvesterSaveIndex, o.harvesterPrice,
+                           o.liveBalances ? R"("_statsCache": {"asset": "assets/Live.json"},)" : "", o.workerPoolSize, o.tentActive, o.tentPrice, o.tentConstruction, o.harvesterSaveIndex, o.harvesterPrice,
                            o.harvesterConstruction, o.harvesterType, standPoints, helicopters, o.extraObjects);
     }
 

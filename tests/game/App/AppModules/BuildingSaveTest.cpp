@@ -1,5 +1,9 @@
 #include "game/Game/LevelFixture.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 #include "Game/UI/Popup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -140,6 +144,97 @@ TEST_F(BuildingSaveTest, InactiveBuildingsGetNoEntriesAndNoActiveTentLeavesItsMa
     EXPECT_EQ(player["WorkstationLevels"], json::parse("[[2, 0]]"));
     EXPECT_FALSE(player.contains("TentStatData"));
 }
+
+// A second spice harvester for LevelOptions::extraObjects, on the first one's assets.
+std::string SecondHarvester(int saveIndex) {
+    std::string standPoints;
+    for (int i = 0; i < 3; ++i) {
+        standPoints += fmt::format(R"(, {{"name": "Stand{}", "transform": {{"position": [{}, 0, 3]}}, "components": [{{"type": "WorkerStandPoint"}}]}})", i, i);
+    }
+    return fmt::format(R"(, {{"name": "Harvester2", "transform": {{"position": [8, 0, 10]}}, "components": [{{"type": "Harvester", "fields": {{
+        "_saveIndex": {}, "_purchasePrice": 100, "_constructionTime": 1, "_name": "Second", "_typeOfHarvest": "Spice",
+        "_buildingContent": {{"ref": "h2Content"}}, "_unlockVisual": {{"ref": "h2Unlock"}}, "_buildingModelList": [{{"ref": "h2L1"}}],
+        "_durationStatScriptable": {{"asset": "assets/Duration.json"}}, "_outputStatScriptable": {{"asset": "assets/Output.json"}},
+        "_durationStat": {{"asset": "assets/DurationValue.json"}}, "_outputStat": {{"asset": "assets/OutputValue.json"}},
+        "_buildingConfig": {{"asset": "assets/HarvesterConfig.json"}}}}}}],
+        "children": [{{"name": "Content", "id": "h2Content", "children": [{{"name": "L1", "id": "h2L1"}}]}},
+                     {{"name": "Unlock", "id": "h2Unlock"}}, {{"name": "Focus", "components": [{{"type": "CameraPositionFocus"}}]}}{}]}})",
+                       saveIndex, standPoints);
+}
+
+// A restored harvester claims its saved workers after its wait. A tent that spawns them later
+// than that (shown late, as a reveal does) must still hand them over, or the next save stores
+// fewer workers than the player had; when the tents hold fewer than the record claims, the
+// restore ends with what there is instead of holding up the saves.
+struct WorkerClaim {
+    int saveIndex;
+    int saved;
+    int expected;
+};
+struct WorkerRestoreCase {
+    const char* name;
+    float tentShownAt;  // seconds after the level's first frame; below 0: there from the start
+    const char* tentWorkers;
+    std::vector<WorkerClaim> claims;
+};
+
+void PrintTo(const WorkerRestoreCase& c, std::ostream* os) { *os << c.name; }
+
+class WorkerRestoreTest : public BuildingSaveTest, public ::testing::WithParamInterface<WorkerRestoreCase> {};
+
+TEST_P(WorkerRestoreTest, RestoredWorkersAreClaimedEvenWhenTheTentSpawnsThemAfterTheWait) {
+    const WorkerRestoreCase& c = GetParam();
+    LevelOptions options;
+    options.tentWorkerAmount = c.tentWorkers;
+    options.tentActive = c.tentShownAt < 0.0f;
+    json levels = json::array({json::array({0, 1})});
+    json stats = json::array();
+    for (const WorkerClaim& claim : c.claims) {
+        levels.push_back(json::array({claim.saveIndex, 1}));
+        stats.push_back(json::array({claim.saveIndex, {{"WorkerCount", claim.saved}, {"OutputStatLevel", 1}, {"DurationStatLevel", 1}}}));
+        if (claim.saveIndex != options.harvesterSaveIndex) options.extraObjects += SecondHarvester(claim.saveIndex);
+    }
+    LaunchLevel(options, Record({{"Spice", 0}, {"Metal", 0}, {"ArmoryDonationProgress", 0}, {"WorkstationLevels", levels},
+                                 {"HarvesterStatData", stats}, {"TentStatData", json::array({json::array({0, 1})})}}));
+    int firstFrame = -1;
+    for (int frame = 0; frame < 600 && firstFrame < 0; ++frame) {
+        Step();
+        if (const Harvester* harvester = engine::FindFirstObjectOfType<Harvester>(); harvester && harvester->Level != -1) firstFrame = frame;
+    }
+    ASSERT_GE(firstFrame, 0);
+    for (int frame = 1; frame <= 240; ++frame) {  // four seconds: every wait has ended
+        if (c.tentShownAt >= 0.0f && frame == static_cast<int>(std::lround(c.tentShownAt * 60.0f))) {
+            engine::FindObject("Tent", true)->SetActive(true);
+        }
+        Step();
+    }
+    std::map<int, int> counts;
+    for (const Harvester* harvester : engine::FindObjectsOfType<Harvester>()) {
+        counts[harvester->SaveIndex()] = harvester->CurrentWorkerAmount();
+        EXPECT_TRUE(harvester->HasRestored()) << "save index " << harvester->SaveIndex();
+    }
+    for (const WorkerClaim& claim : c.claims) EXPECT_EQ(counts[claim.saveIndex], claim.expected) << "save index " << claim.saveIndex;
+
+    // A restart starts from what the next save stores.
+    StepPastNoSaveTime();
+    Game().SaveGame();
+    const auto stored = StoredRecord();
+    ASSERT_TRUE(stored.has_value());
+    const json& saved = (*stored)["PlayerData"]["HarvesterStatData"];
+    for (const WorkerClaim& claim : c.claims) {
+        const auto entry = std::find_if(saved.begin(), saved.end(), [&](const json& e) { return e[0] == claim.saveIndex; });
+        ASSERT_NE(entry, saved.end()) << "save index " << claim.saveIndex;
+        EXPECT_EQ((*entry)[1]["WorkerCount"], claim.expected) << "save index " << claim.saveIndex;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tents, WorkerRestoreTest,
+    ::testing::Values(WorkerRestoreCase{"TentThereFromTheStart", -1.0f, "[5, 6, 7]", {{2, 3, 3}}},
+                      WorkerRestoreCase{"TentShownJustBeforeTheWaitEnds", 1.45f, "[5, 6, 7]", {{2, 3, 3}}},
+                      WorkerRestoreCase{"TwoHarvestersTheFirstWaitEndsBeforeTheSpawn", 0.95f, "[5, 6, 7]", {{1, 2, 2}, {2, 3, 3}}},
+                      WorkerRestoreCase{"RecordClaimsMoreThanTheTentHolds", -1.0f, "[2, 4, 6]", {{2, 3, 2}}}),
+    [](const ::testing::TestParamInfo<WorkerRestoreCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BuildingSaveTest, QuittingAndStartingAgainRestoresBuildingsAndWorkers) {
     LaunchLevel({}, std::nullopt);
