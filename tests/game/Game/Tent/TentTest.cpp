@@ -1,5 +1,7 @@
 #include "game/Game/LevelFixture.h"
 
+#include "Game/Tent/WorkerSpawnPoint.h"
+
 #include "engine/nav/PathAgent.h"
 
 namespace sandforge::test {
@@ -149,6 +151,22 @@ TEST_F(TentTest, WorkersAppearAtTheSpawnPoint) {
         const engine::Vector3 at = worker->GetTransform().Position();
         EXPECT_NEAR(at.x, spawn.x, 1e-4f);
         EXPECT_NEAR(at.z, spawn.z, 1e-4f);
+    }
+}
+
+// Without a free spawn point the tent still spawns its workers, at its own position, rather
+// than leaving the level without them.
+TEST_F(TentTest, WithEveryPointTakenWorkersAppearAtTheTent) {
+    LoadLevel({});
+    Step();
+    engine::FindObject("Tent/Spawn")->GetComponent<WorkerSpawnPoint>()->SetIsTaken(true);
+    BuyTentAndSpawn(1.0f);
+    ASSERT_EQ(Registry().AllWorkers().size(), 2u);
+    const engine::Vector3 tent = TheTent().GetTransform().Position();
+    for (Worker* worker : Registry().AllWorkers()) {
+        const engine::Vector3 at = worker->GetTransform().Position();
+        EXPECT_NEAR(at.x, tent.x, 1e-4f);
+        EXPECT_NEAR(at.z, tent.z, 1e-4f);
     }
 }
 

@@ -135,6 +135,23 @@ INSTANTIATE_TEST_SUITE_P(MaxLevels, UpgradeLineTest,
                                            RowCase{"NextBracketAfterLevelUp", 2, 5, 50, 0.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A stat already at the last cap while the building is below its last level (a shared or
+// restored stat) stays in the last bracket: there is no later one to show it in.
+TEST_F(BuildingPanelsTest, AStatAtTheLastCapStaysInTheLastBracket) {
+    LevelOptions options;
+    options.durationRows = LongDurationTable();
+    LoadLevel(options);
+    Step();
+    BuyHarvester(1.0f);
+    TheHarvester().Level = 2;
+    TheHarvester().DurationStatScriptable()->SetLevel(15);
+    Panel()->RefreshValues();
+    StepSeconds(0.4f);
+    EXPECT_FLOAT_EQ(Fill(*Panel(), "DurationLine/Bar"), 1.0f) << "level 15 of the bracket 10 to 15";
+    EXPECT_EQ(TextAt(*Panel(), "DurationLine/Level"), "Lv.15");
+    EXPECT_EQ(TextAt(*Panel(), "DurationLine/Cost"), "MAX");
+}
+
 TEST_F(BuildingPanelsTest, LastLevelRowShowsMaxAndTheLastStep) {
     LevelOptions options;
     options.durationRows = R"([{"Stat": 3, "UpgradePrice": 0}, {"Stat": 2.5, "UpgradePrice": 10},
@@ -293,6 +310,30 @@ TEST_F(BuildingPanelsTest, LevelUpAddsIconsForTheNewCapacity) {
     StepSeconds(0.3f);
     EXPECT_FALSE(popupRef) << "the level-up popup goes after its closing animation";
     EXPECT_EQ(Panel()->MainUpgradePopup(), nullptr);
+}
+
+// A level-up bought while its popup is closed has no closing animation to wait for: the popup
+// goes at the end of the frame, so the next offer makes a fresh one.
+TEST_F(BuildingPanelsTest, ALevelUpWithItsPopupClosedDestroysThePopupAtOnce) {
+    LevelOptions options;
+    options.durationRows = LongDurationTable();
+    options.outputRows = LongDurationTable();
+    LoadLevel(options);
+    Step();
+    BuyHarvester(1.0f);
+    TheHarvester().DurationStatScriptable()->SetLevel(5);
+    TheHarvester().OutputStatScriptable()->SetLevel(5);
+    Live()->Spice = 100;
+    Live()->Metal = 20;
+    Panel()->RefreshValues();
+    ASSERT_NE(Panel()->MainUpgradePopup(), nullptr);
+    engine::Ref<Game::UI::HarvesterMainUpgradePopup> popupRef = Panel()->MainUpgradePopup();
+    ASSERT_FALSE(popupRef->IsOn());
+    Panel()->UpgradeButtonCallback();
+    EXPECT_EQ(TheHarvester().Level, 2);
+    EXPECT_EQ(Panel()->MainUpgradePopup(), nullptr);
+    Step();
+    EXPECT_FALSE(popupRef) << "destroyed at the end of the frame";
 }
 
 TEST_F(BuildingPanelsTest, LevelUpPopupWithoutMetalShowsSpiceOnlyAndOpensOnce) {

@@ -71,6 +71,19 @@ INSTANTIATE_TEST_SUITE_P(Outputs, DeliveryTest,
                                            DeliveryCase{"TwoWorkers", R"([{"Stat": 2.75, "UpgradePrice": 0}, {"Stat": -1, "UpgradePrice": 0}])", 2, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An output value past the 32-bit range delivers the largest amount instead of wrapping round
+// to a loss.
+TEST_F(WorkerTest, AnOutputBeyondTheIntRangeDeliversTheLargestAmount) {
+    LevelOptions options;
+    options.outputRows = R"([{"Stat": 3e9, "UpgradePrice": 0}, {"Stat": -1, "UpgradePrice": 0}])";
+    Start(options);
+    TheHarvester().RequestWorker();
+    StepUntilHarvesting(First());
+    StepSeconds(3.1f);  // one cycle of 3 s
+    EXPECT_EQ(Positive(_spiceRequests), std::vector<int>{2147483647});
+    EXPECT_EQ(Live()->Spice, 2147483647);
+}
+
 // The income text over a delivery shows the delivered resource's icon, whatever the pooled copy
 // showed last.
 class IncomeIconTest : public WorkerTest, public ::testing::WithParamInterface<const char*> {};
