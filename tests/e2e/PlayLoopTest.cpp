@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -203,13 +204,21 @@ TEST(PlayLoop, StatUpgradesUpToTheCapOfferTheLevelUpWhichShowsTheNextModelAndIsK
 }
 
 TEST(PlayLoop, HoldingAStatButtonRepeatsItsUpgradeUntilTheCapAndATapBuysOneLevel) {
+    // The stat's level in the save record after the gesture.
+    const auto harvesterDuration = [](const json& store) { return HarvesterRecord(store, 1)["DurationStatLevel"]; };
+    const auto tentSpeed = [](const json& store) { return store["saveData"]["PlayerData"]["TentStatData"][0][1]; };
     const struct {
         const char* name;
+        const char* building;
         json gesture;
-        int durationLevel;
+        std::function<json(const json&)> level;
+        int expected;
     } cases[] = {
-        {"tap", {{"do", "click"}, {"button", "DurationUpgradeButton"}}, 2},
-        {"hold", {{"do", "hold"}, {"button", "DurationUpgradeButton"}, {"duration", 1.0}}, 5},
+        {"harvester tap", "Buildings/SpiceHarvesterA", {{"do", "click"}, {"button", "DurationUpgradeButton"}}, harvesterDuration, 2},
+        // Levels 2-5 cost 30 + 41 + 57 + 79; the cap of building level 1 is 5, for the tent too.
+        {"harvester hold", "Buildings/SpiceHarvesterA", {{"do", "hold"}, {"button", "DurationUpgradeButton"}, {"duration", 1.0}}, harvesterDuration, 5},
+        {"tent tap", "Buildings/Tent", {{"do", "click"}, {"button", "SpeedUpgradeButton"}}, tentSpeed, 2},
+        {"tent hold", "Buildings/Tent", {{"do", "hold"}, {"button", "SpeedUpgradeButton"}, {"duration", 1.0}}, tentSpeed, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,10 +232,9 @@ TEST(PlayLoop, HoldingAStatButtonRepeatsItsUpgradeUntilTheCapAndATapBuysOneLevel
         std::ofstream(dir.path / "save" / "save.json") << json{{"saveData", record}}.dump();
         json gesture = c.gesture;
         gesture["at"] = 4.0;
-        Play(dir, "run", "7", json::array({{{"at", 3.0}, {"do", "tap"}, {"object", "Buildings/SpiceHarvesterA"}}, gesture}));
-        // Levels 2-5 cost 30 + 41 + 57 + 79; the cap of building level 1 is 5.
+        Play(dir, "run", "7", json::array({{{"at", 3.0}, {"do", "tap"}, {"object", c.building}}, gesture}));
         const json store = ReadJson(dir.path / "save" / "save.json");
-        EXPECT_EQ(HarvesterRecord(store, 1)["DurationStatLevel"], c.durationLevel);
+        EXPECT_EQ(c.level(store), c.expected);
         EXPECT_EQ(HarvesterRecord(store, 1)["OutputStatLevel"], 1);
     }
 }
