@@ -142,7 +142,11 @@ void Base::OpenBuilding(bool fromSave) {
 
 void Base::TapCallBack() {
     EventManager::InvokeOnOnboardingHandDisposeRequest();
-    if (FocusCameraOnPopup()) currentPopup->Toggle(true, false, nullptr);
+    if (!FocusCameraOnPopup()) return;
+    // The panel was made in the base's first frame, maybe before the buildings it pictures had
+    // restored their levels: it shows them as they are now.
+    if (const auto* balances = Locator::LiveBalances()) RefreshUI(balances->Spice);
+    currentPopup->Toggle(true, false, nullptr);
 }
 
 engine::Routine Base::BuildingScale() {

@@ -64,6 +64,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RestoreCase{"BoughtArmoryAboveTheBaseLevel", "[[4, 1], [5, 1]]", true, {true, false, false, false}, {true, false, false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The base authored first makes its panel before the tent it pictures has restored its level.
+TEST_F(BaseRestoreTest, TheOpenedPanelPicturesTheNextLevelsBuildingsAsTheyWereRestored) {
+    WinnableOptions options;
+    options.tentAt = 2;
+    options.harvesterAt = 1;
+    LaunchWith(options, json::parse("[[4, 1], [0, 2]]"));
+    auto* slot = ChildOf(BasePanel(), "Pic0")->GetComponent<engine::Image>();
+    TheBase().TapCallBack();
+    EXPECT_EQ(slot->Sprite(), TheTent().BuildingSprite(2)) << "the tent's picture of its restored level";
+}
+
 TEST_F(BaseRestoreTest, TheNewestRestoredPiecePopsIn) {
     LaunchWith({}, json::parse("[[4, 3]]"));
     const auto scaleOf = [](const char* path) { return engine::FindObject(path, true)->GetTransform().LocalScale().x; };
