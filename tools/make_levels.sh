@@ -14,11 +14,45 @@ tool="$build/tools/asset_tool"
 [ -x "$tool" ] || { echo "make_levels: $tool is missing (build the asset_tool target first)" >&2; exit 1; }
 command -v jq >/dev/null || { echo "make_levels: jq is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 
+# Everything is written to a scratch folder first and moves into content/ only when every level
+# was made, so a broken layout leaves the content as it was.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
 for layout in "${layouts[@]}"; do
+  jq -e 'type == "object"' "$layout" >/dev/null 2>&1 || { echo "make_levels: $layout: expected a JSON object" >&2; exit 1; }
+  problems=$(jq -r --slurpfile level1 content/scenes/Level1.json '
+    ($level1[0].objects[] | select(.name == "Buildings")) as $b
+    | [$b.children[].name] as $sites
+    | [$b.children[].components[]? | select(.type == "Base") | .fields._buildingUpgrades[].BuildingToUnlock.ref] as $refs
+    | ([$level1[0] | .. | strings | select(startswith("assets/level1/")) | ltrimstr("assets/level1/") | rtrimstr(".json")
+        | select(endswith("Value") or endswith("Config") or . == "MainBase" | not)] | unique) as $stats
+    | . as $L
+    | ( select(($L.scene | type) != "string" or ($L.scene | test("^Level[0-9]+$") | not) or $L.scene == "Level1")
+          | "scene: a name LevelN other than Level1" ),
+      ( select(($L.assets | type) != "string" or ($L.assets | test("^assets/[A-Za-z0-9_-]+$") | not) or $L.assets == "assets/level1")
+          | "assets: a folder assets/NAME other than assets/level1" ),
+      ( $stats[] | select($L.stats[.] == null) | "stats: needs \"\(.)\"" ),
+      ( ($L.stats // {} | keys)[] | select(test("^[A-Za-z0-9]+$") | not) | "stats: \"\(.)\" is not a plain asset name" ),
+      ( (["scene", "assets", "priceScale", "background", "camera", "sites", "unlocks", "armory", "sandworm", "mainBase", "stats", "map"]
+          - keys)[] | "missing key \"\(.)\"" ),
+      ( $sites[] | select(($L.sites[.].uv | type) != "array") | "sites.\(.): needs \"uv\": [u, v]" ),
+      ( $sites[] | select(. != "MainBase" and (($L.sites[.].price | type) != "number" or ($L.sites[.].time | type) != "number"))
+          | "sites.\(.): needs \"price\" and \"time\"" ),
+      ( $refs[] | select(($L.unlocks[.] | type) != "number") | "unlocks: needs a base level for \"\(.)\"" ),
+      ( ($L.map // [])[] | select((.uv | type) != "array" or (.scale | type) != "array" or (.primitive | type) != "string")
+          | "map piece \"\(.name)\": needs uv, scale and primitive" )' "$layout" 2>&1) \
+    || { echo "make_levels: $layout is not a readable layout: $problems" >&2; exit 1; }
+  if [ -n "$problems" ]; then
+    echo "make_levels: $layout:" >&2
+    echo "$problems" | sed 's/^/  /' >&2
+    exit 1
+  fi
+
   scene=$(jq -r .scene "$layout")
   assets=$(jq -r .assets "$layout")
-  out="content/$assets"
-  mkdir -p "$out"
+  out="$scratch/$assets"
+  mkdir -p "$out" "$scratch/scenes"
 
   # Stats: 15 levels and the end row. Durations and speeds are geometric with two decimals
   # (asset_tool writes whole values only); outputs and every price come from asset_tool.
@@ -76,6 +110,15 @@ for layout in "${layouts[@]}"; do
         elif .name == "CameraRig" then .children |= map(.components |= map(
             if .type == "CameraController" then .fields += $L.camera
             elif .type == "Camera" then .fields._backgroundColor = $L.background else . end))
-        else . end)' content/scenes/Level1.json > "content/scenes/$scene.json"
-  echo "make_levels: wrote content/scenes/$scene.json and $out/"
+        else . end)' content/scenes/Level1.json > "$scratch/scenes/$scene.json"
 done
+
+for dir in "$scratch"/assets/*/; do
+  rm -rf "content/assets/$(basename "$dir")"
+  mv "$dir" "content/assets/$(basename "$dir")"
+done
+for file in "$scratch"/scenes/*.json; do
+  mv "$file" "content/scenes/$(basename "$file")"
+  echo "make_levels: wrote content/scenes/$(basename "$file") and its assets"
+done
+"$build/app/sandforge" --validate --content content

@@ -111,12 +111,12 @@ TEST(Launch, QuitAfterFiveSecondsSavesAndTheNextLaunchPlaysTheStoredLevel) {
     ASSERT_TRUE(store.contains("saveData")) << store.dump();
     EXPECT_EQ(store["saveData"]["Level"], 1);
 
-    // A later launch plays the stored level; the single level scene stands in for level 3.
+    // A later launch plays the stored level's own scene.
     store["saveData"]["Level"] = 3;
     std::ofstream(save / "save.json") << store.dump();
     const json second = RunGame(save, "3", dir.path / "second.json");
     EXPECT_EQ(second["level"], 3);
-    EXPECT_EQ(second["activeScene"], "Level1");
+    EXPECT_EQ(second["activeScene"], "Level3");
 }
 
 TEST(Launch, DamagedSaveFileIsSetAsideAndTheGameStartsFresh) {

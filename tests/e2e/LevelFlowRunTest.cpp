@@ -34,11 +34,13 @@ TEST(LevelFlow, NextLevelAndRestartLeaveNothingOfTheLevelLeftInThePersistentScen
                               {"--autoplay"});
     ASSERT_EQ(played["level"], 1);
     ASSERT_EQ(changed["level"], 2);
-    EXPECT_EQ(changed["scenes"], json::array({"Persistent", "Level1"}));
-    ASSERT_GT(Count(changed, "Level1", "Worker"), 0);
+    EXPECT_EQ(changed["scenes"], json::array({"Persistent", "Level2"}));
+    EXPECT_FALSE(changed["sceneObjects"].contains("Level1")) << "the finished level is unloaded";
+    ASSERT_GT(Count(changed, "Level2", "Worker"), 0);
+    // Level 2 has Level 1's pools and buildings, so one level's worth counts the same.
     for (const char* kind : {"Worker", "IncomeTextController", "Velt.Game.PooledEffect", "Harvester"}) {
         SCOPED_TRACE(kind);
-        EXPECT_EQ(Count(changed, "Level1", kind), Count(played, "Level1", kind)) << "one level's worth, not three";
+        EXPECT_EQ(Count(changed, "Level2", kind), Count(played, "Level1", kind)) << "one level's worth, not three";
         EXPECT_EQ(Count(changed, "Persistent", kind), 0);
         EXPECT_EQ(Count(changed, "DontDestroyOnLoad", kind), 0);
     }
@@ -46,7 +48,7 @@ TEST(LevelFlow, NextLevelAndRestartLeaveNothingOfTheLevelLeftInThePersistentScen
     for (const auto& object : changed["objects"]) {
         for (const auto& component : object["components"]) {
             if (component == "Worker") {
-                EXPECT_EQ(object["scene"], "Level1") << object["path"];
+                EXPECT_EQ(object["scene"], "Level2") << object["path"];
             }
         }
     }

@@ -12,13 +12,17 @@
 #include <nlohmann/json.hpp>
 
 #include "support/GameRun.h"
+#include "support/LevelWin.h"
 
 namespace {
 
 using nlohmann::json;
+using sandforge::test::LaunchCopyOf;
 using sandforge::test::Play;
 using sandforge::test::ReadJson;
 using sandforge::test::TempDir;
+using sandforge::test::WinScript;
+using sandforge::test::WriteRichLevelOneSave;
 
 std::multiset<std::string> Paths(const json& report) {
     std::multiset<std::string> paths;
@@ -36,39 +40,9 @@ int CountWith(const json& report, const std::string& component) {
     return count;
 }
 
-json Script() {
-    json script = json::array();
-    double at = 3.0;
-    const auto add = [&](json event, double wait) {
-        event["at"] = at;
-        script.push_back(std::move(event));
-        at += wait;
-    };
-    add({{"do", "tap"}, {"object", "Buildings/MainBase"}}, 0.8);
-    for (int i = 0; i < 3; ++i) add({{"do", "click"}, {"button", "UpgradeButton"}}, 0.5);
-    add({{"do", "tap"}, {"screen", {120, 260}}}, 1.0);
-    add({{"do", "tap"}, {"object", "Buildings/Armory"}}, 0.8);
-    add({{"do", "click"}, {"button", "BuyButton"}}, 6.0);
-    add({{"do", "tap"}, {"object", "Buildings/Armory"}}, 0.8);
-    for (int i = 0; i < 5; ++i) add({{"do", "click"}, {"button", "SpiceDonateButton"}}, 0.3);
-    for (int i = 0; i < 5; ++i) add({{"do", "click"}, {"button", "MetalDonateButton"}}, 0.3);
-    add({{"do", "click"}, {"button", "NukeButton"}}, 5.0);
-    add({{"do", "click"}, {"button", "NextLevelButton"}}, 6.0);
-    add({{"do", "quit"}}, 0.0);
-    return script;
-}
-
-// Plays the win from a save with a tent, a staffed harvester (workers that must not outlive the
-// level) and enough Spice and Metal for the base, the armory and the nuke.
 json WinFromARichSave(const TempDir& dir) {
-    std::filesystem::create_directories(dir.path / "save");
-    const json record = {{"Level", 1},
-                         {"PlayerData", {{"Spice", 20000}, {"Metal", 1000}, {"ArmoryDonationProgress", 0},
-                                         {"WorkstationLevels", {{0, 1}, {1, 1}}},
-                                         {"TentStatData", {{0, 1}}},
-                                         {"HarvesterStatData", {{1, {{"DurationStatLevel", 1}, {"OutputStatLevel", 1}, {"WorkerCount", 3}}}}}}}};
-    std::ofstream(dir.path / "save" / "save.json") << json{{"saveData", record}}.dump();
-    return Play(dir, "won", "60", Script());
+    WriteRichLevelOneSave(dir);
+    return Play(dir, "won", "60", WinScript({}));
 }
 
 TEST(Win, FromARichSaveTheBaseArmoryAndNukeWinTheLevelAndTheNextOneStartsFresh) {
@@ -79,7 +53,7 @@ TEST(Win, FromARichSaveTheBaseArmoryAndNukeWinTheLevelAndTheNextOneStartsFresh) 
     EXPECT_EQ(won["spice"], 200) << "the next level starts from the default balances";
     EXPECT_EQ(won["metal"], 0);
     EXPECT_EQ(won["openPopup"], nullptr);
-    EXPECT_EQ(won["scenes"], json({"Persistent", "Level1"})) << "the won level's scene is gone, the next one loaded";
+    EXPECT_EQ(won["scenes"], json({"Persistent", "Level2"})) << "the won level's scene is gone, the next one loaded";
 
     const json store = ReadJson(dir.path / "save" / "save.json");
     EXPECT_EQ(store["saveData"]["Level"], 2);
@@ -119,12 +93,13 @@ TEST(Win, AFreshSavePlayedForTenMinutesEarnsTheNuke) {
     EXPECT_EQ(ReadJson(dir.path / "save" / "save.json")["saveData"]["Level"], 2);
 }
 
-TEST(Win, NothingOfTheWonLevelOutlivesItTheNextLevelHasExactlyTheObjectsOfAFirstLaunch) {
+TEST(Win, NothingOfTheWonLevelOutlivesItTheNextLevelHasExactlyTheObjectsOfItsOwnLaunch) {
     TempDir dir;
     const json won = WinFromARichSave(dir);
     EXPECT_EQ(CountWith(won, "Worker"), 0);
     TempDir freshDir;
-    const json fresh = Play(freshDir, "fresh", "4");
+    const json fresh = LaunchCopyOf(dir, freshDir, "4");
+    ASSERT_EQ(fresh["level"], 2);
     const auto left = Paths(won);
     const auto first = Paths(fresh);
     std::string extra;
