@@ -12,7 +12,14 @@
 namespace engine {
 namespace {
 
-std::string ErrnoText(std::string_view what, int error) { return fmt::format("{}: {}", what, std::strerror(error)); }
+constexpr std::string_view kDiskFull = "disk full";
+
+std::string ErrnoText(std::string_view what, int error) {
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
+        return fmt::format("{}: {} ({})", what, kDiskFull, std::strerror(error));
+    }
+    return fmt::format("{}: {}", what, std::strerror(error));
+}
 
 class PosixFile final : public WritableFile {
 public:
@@ -151,6 +158,8 @@ public:
 };
 
 }  // namespace
+
+bool IsDiskFull(std::string_view error) { return error.find(kDiskFull) != std::string_view::npos; }
 
 FileSystem& FileSystem::Posix() {
     static PosixFileSystem posix;

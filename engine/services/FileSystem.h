@@ -18,6 +18,10 @@
 
 namespace engine {
 
+// True for the error text of a write that failed for want of room: a full disk, a full quota
+// or the process's file size limit.
+[[nodiscard]] bool IsDiskFull(std::string_view error);
+
 // What is at a path, without following a symbolic link.
 enum class FileKind { Missing, Regular, Other };
 

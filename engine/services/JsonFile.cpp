@@ -205,7 +205,9 @@ bool JsonFile::KeepBackup(std::string& error) {
 }
 
 bool JsonFile::Write(const nlohmann::json& object) {
+    _lastWriteError.clear();
     if (!_writable) {
+        _lastWriteError = "the file found there could not be read or set aside";
         Log::Error("Not writing {}: the file found there could not be read or set aside.", _path.string());
         return false;
     }
@@ -213,6 +215,7 @@ bool JsonFile::Write(const nlohmann::json& object) {
     try {
         text = object.dump(2);
     } catch (const nlohmann::json::exception& e) {
+        _lastWriteError = e.what();
         Log::Error("Cannot write {}: {}", _path.string(), e.what());
         return false;
     }
@@ -220,6 +223,7 @@ bool JsonFile::Write(const nlohmann::json& object) {
 
     const auto stopped = [this](WriteStep step) {
         if (!_hook || _hook(step)) return false;
+        _lastWriteError = "stopped by the write hook";
         Log::Warning("Writing {} was stopped by the write hook.", _path.string());
         return true;
     };
@@ -227,6 +231,7 @@ bool JsonFile::Write(const nlohmann::json& object) {
     const fs::path tempPath = TempPath();
     std::string error;
     if (!WriteNewFile(tempPath, text, error)) {
+        _lastWriteError = error;
         Log::Error("Cannot write {}: {} ({}); the previous file is kept.", _path.string(), error, tempPath.string());
         return false;
     }
@@ -241,6 +246,7 @@ bool JsonFile::Write(const nlohmann::json& object) {
     if (!_fs.Rename(tempPath, _path, error)) {
         std::string ignored;
         static_cast<void>(_fs.Remove(tempPath, ignored));
+        _lastWriteError = error;
         Log::Error("Cannot write {}: {}; the previous file is kept.", _path.string(), error);
         return false;
     }

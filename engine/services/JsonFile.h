@@ -97,6 +97,9 @@ public:
     // contents that a reader could not use). Returns its path, or nullopt (logged) on failure.
     std::optional<std::filesystem::path> KeepCopy(const nlohmann::json& object);
 
+    // Why the last Write failed, empty when it succeeded.
+    [[nodiscard]] const std::string& LastWriteError() const { return _lastWriteError; }
+
     // False after ReadWithRecovery met a file it could neither read nor set aside.
     [[nodiscard]] bool Writable() const { return _writable; }
 
@@ -119,6 +122,7 @@ private:
     std::string _requiredKey;
     WriteHook _hook;
     bool _writable = true;
+    std::string _lastWriteError;
     ReadOutcome _outcome = ReadOutcome::Clean;
 };
 

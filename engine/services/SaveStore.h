@@ -127,6 +127,10 @@ public:
     // nothing. Returns false when the file cannot be written (the key then stays).
     bool DeleteKey(std::string_view key);
 
+    // Why the last write of the file failed, empty when it succeeded (IsDiskFull tells a full
+    // disk apart).
+    [[nodiscard]] const std::string& LastWriteError() const { return _file.LastWriteError(); }
+
     // `<directory>/save.json`.
     [[nodiscard]] const std::filesystem::path& FilePath() const { return _file.Path(); }
 

@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include "App/AppModules/GameManager.h"
+#include "App/Presentation/Controllers/MessageBanner.h"
 #include "engine/Engine.h"
+#include "engine/services/FileSystem.h"
 #include "engine/services/JsonReader.h"
 #include "engine/services/Log.h"
 #include "engine/services/SaveStore.h"
@@ -67,9 +69,13 @@ std::optional<std::string> SaveSystem::ReadStoreText(std::string_view text, std:
 }
 
 void SaveSystem::Save(const SaveData& saveData) {
-    if (engine::Engine::Current().Save().Save(_saveData, saveData)) {
+    engine::SaveStore& store = engine::Engine::Current().Save();
+    if (store.Save(_saveData, saveData)) {
         engine::Log::Info("Save data saved to file.");
+        return;
     }
+    MessageBanner::Show(engine::IsDiskFull(store.LastWriteError()) ? "Progress cannot be saved: disk full."
+                                                                  : "Progress cannot be saved.");
 }
 
 SaveData SaveSystem::Load() {

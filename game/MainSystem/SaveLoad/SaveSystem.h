@@ -29,7 +29,8 @@ public:
     static constexpr std::string_view hasOpenedSpice = "HasOpenedSpice";
 
     // Writes the record under "saveData", replacing what was there, and logs
-    // "Save data saved to file." once the store has it.
+    // "Save data saved to file." once the store has it. When the store cannot write, the
+    // player is told: "Progress cannot be saved: disk full." or "Progress cannot be saved."
     static void Save(const SaveData& saveData);
 
     // The stored record, or Level 1 with CreateDefaultPlayerData() when there is none. Values
