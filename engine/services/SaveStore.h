@@ -3,8 +3,9 @@
 // The game's keyed save store: one JSON value per string key, all kept in `<dir>/save.json`.
 //
 //   engine::SaveStore store(saveDirectory);
-//   store.Save("saveData", saveData);                    // record types provide to_json/from_json
-//   SaveData loaded = store.Load("saveData", SaveData{}); // the default when absent or unreadable
+//   store.Save("HasOpenedTent", true);               // values convert with nlohmann's to_json
+//   bool opened = store.Load("HasOpenedTent", false); // the default when absent or unreadable
+//   std::optional<nlohmann::json> record = store.LoadJson("saveData");  // for a reader of its own
 //
 // On disk the file is one JSON object, key -> value, in nlohmann's own encoding of the value:
 //   structs      as objects with the member names their to_json writes;
