@@ -34,7 +34,7 @@ test: configure
 bench: build
 	@./bench/run.sh $(BUILD)
 
-# Hours, not minutes: the crash harness with 10,000 kills and ten hours of game time of the
+# Too long for CI: the crash harness with 10,000 kills and ten hours of game time of the
 # built-in player, whose memory growth goes into bench-results.json.
 soak: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target sandforge e2e_tests
