@@ -1,4 +1,4 @@
-# make run | make test | make bench  — each installs what is missing, configures and builds first.
+# make run | make test | make bench | make soak  — each installs what is missing, configures and builds first.
 # SAN=1 builds with AddressSanitizer and UBSan in build-san/.
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 ifeq ($(SAN),1)
@@ -8,7 +8,7 @@ else
 BUILD ?= build
 endif
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench soak clean
 
 all: build
 
@@ -33,6 +33,12 @@ test: configure
 
 bench: build
 	@./bench/run.sh $(BUILD)
+
+# Too long for CI: the crash harness with 10,000 kills and ten hours of game time of the
+# built-in player, whose memory growth goes into bench-results.json.
+soak: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target sandforge e2e_tests
+	@./bench/soak.sh $(BUILD)
 
 clean:
 	rm -rf build build-san

@@ -1,8 +1,10 @@
 // The sandforge command: opens the game, or runs it headless for tests and tools.
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "engine/app/Application.h"
 #include "engine/services/Log.h"
@@ -20,6 +22,21 @@ std::filesystem::path DefaultContentDir(const char* argv0) {
     }
     return std::filesystem::path(SANDFORGE_SOURCE_DIR) / "content";
 }
+
+// "nan" and "inf" read as numbers, and a run told to last for either would never end.
+const CLI::Validator kFinite(
+    [](std::string& text) -> std::string {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0' || !std::isfinite(value)) return "expected a finite number, got " + text;
+        return {};
+    },
+    "FINITE");
+
+// An empty folder name would quietly mean the real per-user folder.
+const CLI::Validator kNotEmpty(
+    [](std::string& text) -> std::string { return text.empty() ? "expected a folder, got an empty name" : std::string(); },
+    "NOT EMPTY");
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,8 +49,8 @@ int main(int argc, char** argv) {
     unsigned long long seed = 0;
     cli.add_flag("--headless", options.headless, "Run without a window, in fixed 1/60 s frames");
     auto* framesOpt = cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
-    auto* secondsOpt = cli.add_option("--seconds", seconds, "Stop after S seconds of game time")->check(CLI::PositiveNumber);
-    cli.add_option("--save-dir", options.saveDir, "Folder of the save, preferences and analytics files");
+    auto* secondsOpt = cli.add_option("--seconds", seconds, "Stop after S seconds of game time")->check(kFinite)->check(CLI::PositiveNumber);
+    cli.add_option("--save-dir", options.saveDir, "Folder of the save, preferences and analytics files")->check(kNotEmpty);
     cli.add_option("--content", options.contentDir, "Content folder (holds build.json)")->check(CLI::ExistingDirectory);
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random generator");
     cli.add_option("--script", options.script, "Timed input events (JSON)")->check(CLI::ExistingFile);

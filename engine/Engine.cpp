@@ -70,7 +70,7 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 
 void Engine::OpenSaveDirectory(const std::filesystem::path& directory) {
     _saveDirectory = directory;
-    _save = std::make_unique<SaveStore>(directory);
+    _save = std::make_unique<SaveStore>(directory, SaveStore::DefaultSchema());
     _prefs = std::make_unique<Preferences>(directory);
     _analytics = std::make_unique<AnalyticsClient>(directory);
 }

@@ -1,8 +1,12 @@
 #include "Building.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "App/AppModules/GameManager.h"
 #include "Game/CameraPositionFocus.h"
 #include "Game/Managers/EventManager.h"
+#include "Game/Scriptables/Stat.h"
 #include "Game/UI/PurchasePanelUI.h"
 #include "Game/UI/UpgradePanelUI.h"
 #include "Locator.h"
@@ -10,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/services/Log.h"
 #include "engine/ui/Sprite.h"
 
 using ::Game::Managers::EventManager;
@@ -60,11 +65,30 @@ void Building::LoadFromSave() {
         if (gameManager != nullptr && gameManager->PlayerData().WorkstationLevels) {
             const auto& levels = *gameManager->PlayerData().WorkstationLevels;
             const auto found = levels.find(_saveIndex);
-            SetLevel(found != levels.end() ? found->second : StartLevel(), true);
+            int level = found != levels.end() ? found->second : StartLevel();
+            if (found != levels.end() && level > HighestLevel()) {
+                engine::Log::Warning("{}: the saved level {} is above the highest, {}; it is lowered to {}.",
+                                     GetGameObject().Name(), level, HighestLevel(), HighestLevel());
+                level = HighestLevel();
+            }
+            SetLevel(level, true);
             return;
         }
     }
     SetLevel(StartLevel(), true);
+}
+
+int Building::HighestLevel() const { return std::numeric_limits<int>::max(); }
+
+void Building::RestoreStatLevel(DefaultNamespace::Game::Scriptables::Stat& stat, int level, std::string_view what) const {
+    // Tables hold one row more than the real levels.
+    const int highest = std::max(1, static_cast<int>(stat.StatConfigData().size()) - 1);
+    const int restored = std::clamp(level, 1, highest);
+    if (restored != level) {
+        engine::Log::Warning("{}: the saved {} level {} is outside its table (1 to {}); it is set to {}.",
+                             GetGameObject().Name(), what, level, highest, restored);
+    }
+    stat.SetLevel(restored);
 }
 
 void Building::CreateUI(std::string_view type) {

@@ -12,6 +12,9 @@
 #include "engine/core/TypeBuilder.h"
 
 class CameraPositionFocus;
+namespace DefaultNamespace::Game::Scriptables {
+class Stat;
+}
 namespace engine {
 class Sprite;
 }
@@ -59,7 +62,10 @@ public:
 
     // Restores the level from the save record (only when launched through the persistent
     // scene and the record has building levels) or sets StartLevel, through SetLevel(…, true).
+    // A stored level above HighestLevel() is lowered to it, with a warning.
     virtual void LoadFromSave();
+    // The highest level the building has (its configuration's MaxLevel); no limit by default.
+    [[nodiscard]] virtual int HighestLevel() const;
     // True once the building holds its restored state (its first frame has run, and whatever it
     // restores over later frames has arrived). Until then it has nothing of its own to save.
     [[nodiscard]] virtual bool HasRestored() const { return _restored; }
@@ -84,6 +90,10 @@ public:
     [[nodiscard]] static bool IsTutorialRunning();
 
 protected:
+    // Sets `stat` to a level restored from the save record, moved into 1 .. the last level of
+    // its table (with a warning naming `what`): a level outside the table has no value.
+    void RestoreStatLevel(DefaultNamespace::Game::Scriptables::Stat& stat, int level, std::string_view what) const;
+
     void Awake() override;
     void Start() override;
     void OnEnable() override;

@@ -222,6 +222,9 @@ int Application::Run() {
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    // A file grown past the size limit fails its write (EFBIG), which the save reports, rather
+    // than killing the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     WindowHost::Callbacks callbacks;
     callbacks.user = this;
     callbacks.pause = [](void* app, bool paused) { static_cast<Application*>(app)->NotifyPause(paused); };
@@ -238,19 +241,27 @@ int Application::Run() {
             _engine->Frame(kHeadlessFrame);
         }
     }
-    Shutdown();
-    return 0;
+    return Shutdown() ? _exitCode : 1;
 }
 
-void Application::Shutdown() {
+void Application::Fail(std::string_view reason) {
+    Log::Error("{}", reason);
+    if (g_app) g_app->_exitCode = 1;
+}
+
+bool Application::Shutdown() {
     // The orderly quit: every active component hears it, then the state is written out.
     _engine->GetWorld().BroadcastQuit();
+    bool written = true;
     if (!_options.screenshot.empty() && !WriteScreenshot()) {
         Log::Error("Cannot write the screenshot to {}", _options.screenshot.string());
+        written = false;
     }
     if (!_options.report.empty() && !WriteReport()) {
         Log::Error("Cannot write the report to {}", _options.report.string());
+        written = false;
     }
+    return written;
 }
 
 bool Application::WriteScreenshot() const {
@@ -277,9 +288,19 @@ bool Application::WriteReport() const {
     for (const auto& m : _milestones) timeline.push_back({{"name", m.name}, {"time", m.time}});
     report["timeline"] = timeline;
     for (const auto& p : Providers()) p(report);
-    std::ofstream out(_options.report);
+    std::string text;
+    try {
+        // Texts from content or files that slipped past the log's repair still must not end
+        // the report.
+        text = report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        Log::Error("Cannot build the report: {}", e.what());
+        return false;
+    }
+    std::ofstream out(_options.report, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    out << report.dump(2) << '\n';
+    out << text << '\n';
+    out.flush();
     return static_cast<bool>(out);
 }
 

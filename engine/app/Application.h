@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -27,8 +28,14 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Runs to the end; returns the process exit code.
+    // Runs to the end; returns the process exit code: 1 when the run could not start, when a
+    // screenshot or report asked for could not be written, or after Fail; else 0.
     int Run();
+
+    // Logs `reason` as an error and makes the run end with exit code 1 (it goes on until then):
+    // for faults the player is shown but a test or a script must not miss, such as a refused
+    // level scene.
+    static void Fail(std::string_view reason);
 
     // The running application, or null (tests without one).
     [[nodiscard]] static Application* Current();
@@ -66,7 +73,8 @@ private:
     // built-in player's press, for the frame that reaches `frameTime`.
     void InjectInput(double frameTime);
     [[nodiscard]] bool LimitReached() const;
-    void Shutdown();
+    // False when a screenshot or report asked for could not be written.
+    bool Shutdown();
     bool WriteReport() const;
     bool WriteScreenshot() const;
 
@@ -78,6 +86,7 @@ private:
     std::unique_ptr<ScreenInput> _playerInput;
     std::unique_ptr<WindowHost> _window;
     bool _quitRequested = false;
+    int _exitCode = 0;
     bool _paused = false;
     struct Milestone {
         std::string name;

@@ -1,14 +1,6 @@
 #include "engine/services/JsonFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string>
-#include <string_view>
-#include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/services/Log.h"
 
@@ -17,106 +9,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class ReadState { Missing, Read, Failed };
-
-struct ReadResult {
-    ReadState state = ReadState::Missing;
-    std::string text;
-    std::string error;
-};
-
-std::string ErrnoText(std::string_view what) { return fmt::format("{}: {}", what, std::strerror(errno)); }
-
-ReadResult ReadText(const fs::path& path) {
-    ReadResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return result;
-        result.state = ReadState::Failed;
-        result.error = ErrnoText("cannot open");
-        return result;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        result.state = ReadState::Failed;
-        result.error = "not a regular file";
-        return result;
-    }
-    char buffer[16384];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            result.state = ReadState::Failed;
-            result.error = ErrnoText("cannot read");
-            ::close(fd);
-            return result;
-        }
-        result.text.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(fd);
-    result.state = ReadState::Read;
-    return result;
-}
-
-// The object in `text`, or nullopt with the reason in `reason`.
-std::optional<nlohmann::json> ParseObject(const std::string& text, std::string& reason) {
-    nlohmann::json value;
-    try {
-        value = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        reason = e.what();
-        return std::nullopt;
-    }
-    if (!value.is_object()) {
-        reason = fmt::format("expected a JSON object, found {}", value.type_name());
-        return std::nullopt;
-    }
-    return value;
-}
-
-// Writes `text` to a fresh `path` and forces it to disk.
-bool WriteAndSync(const fs::path& path, std::string_view text, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = ErrnoText("cannot create");
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + done, text.size() - done);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            error = ErrnoText("cannot write");
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<std::size_t>(count);
-    }
-    if (::fsync(fd) != 0) {
-        error = ErrnoText("cannot sync");
-        ::close(fd);
-        return false;
-    }
-    if (::close(fd) != 0) {
-        error = ErrnoText("cannot close");
-        return false;
-    }
-    return true;
-}
-
-bool SyncDirectory(const fs::path& directory, std::string& error) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        error = ErrnoText("cannot open the directory");
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    if (!synced) error = ErrnoText("cannot sync the directory");
-    ::close(fd);
-    return synced;
+fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
+    fs::path out = path;
+    out += std::string(suffix);
+    return out;
 }
 
 fs::path Directory(const fs::path& path) {
@@ -124,99 +20,132 @@ fs::path Directory(const fs::path& path) {
     return directory.empty() ? fs::path(".") : directory;
 }
 
-// The first free `<path>.unreadable-<n>`.
-fs::path NextAsidePath(const fs::path& path) {
+}  // namespace
+
+struct JsonFile::Attempt {
+    enum class State { Missing, Usable, Refused };
+    State state = State::Missing;
+    nlohmann::json object;
+    std::string reason;
+};
+
+JsonFile::JsonFile(std::filesystem::path path, FileSystem& fileSystem) : _path(std::move(path)), _fs(fileSystem) {}
+
+std::filesystem::path JsonFile::TempPath() const { return WithSuffix(_path, ".tmp"); }
+
+std::filesystem::path JsonFile::BackupPath() const { return WithSuffix(_path, ".bak"); }
+
+JsonFile::Attempt JsonFile::ReadOne(const std::filesystem::path& path) const {
+    Attempt attempt;
+    FileRead read = _fs.Read(path, _limits.maxBytes);
+    if (read.state == FileRead::State::Missing) return attempt;
+    attempt.state = Attempt::State::Refused;
+    if (read.state == FileRead::State::Failed) {
+        attempt.reason = std::move(read.error);
+        return attempt;
+    }
+    std::optional<nlohmann::json> value = JsonReader::Parse(read.text, _limits, attempt.reason);
+    if (!value) return attempt;
+    if (!value->is_object()) {
+        attempt.reason = fmt::format("expected a JSON object, found {}", value->type_name());
+        return attempt;
+    }
+    if (_check) {
+        if (std::optional<std::string> refused = _check(*value)) {
+            attempt.reason = std::move(*refused);
+            return attempt;
+        }
+    }
+    attempt.state = Attempt::State::Usable;
+    attempt.object = std::move(*value);
+    return attempt;
+}
+
+std::filesystem::path JsonFile::NextAsidePath(const std::filesystem::path& path) {
     for (int n = 1;; ++n) {
-        fs::path candidate = path;
-        candidate += fmt::format(".unreadable-{}", n);
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
+        fs::path candidate = WithSuffix(path, fmt::format(".unreadable-{}", n));
+        if (_fs.Kind(candidate) == FileKind::Missing) return candidate;
     }
 }
 
-// Renames `path` to the next free set-aside name.
-std::optional<fs::path> SetAside(const fs::path& path, std::string& error) {
+std::optional<std::filesystem::path> JsonFile::SetAside(const std::filesystem::path& path, std::string& error) {
     fs::path aside = NextAsidePath(path);
-    std::error_code ec;
-    fs::rename(path, aside, ec);
-    if (ec) {
-        error = ec.message();
-        return std::nullopt;
-    }
+    if (!_fs.Rename(path, aside, error)) return std::nullopt;
     return aside;
 }
 
-}  // namespace
-
-JsonFile::JsonFile(std::filesystem::path path) : _path(std::move(path)) {}
-
-std::filesystem::path JsonFile::TempPath() const {
-    fs::path path = _path;
-    path += ".tmp";
-    return path;
-}
-
-std::filesystem::path JsonFile::BackupPath() const {
-    fs::path path = _path;
-    path += ".bak";
-    return path;
+void JsonFile::RemoveLeftover(const std::filesystem::path& path) {
+    if (_fs.Kind(path) == FileKind::Missing) return;
+    std::string error;
+    if (_fs.Remove(path, error)) {
+        Log::Info("Removed {}, left by an interrupted write.", path.string());
+    } else {
+        Log::Warning("Cannot remove {}, left by an interrupted write: {}", path.string(), error);
+    }
 }
 
 nlohmann::json JsonFile::ReadWithRecovery() {
-    std::string reason;
-    const ReadResult current = ReadText(_path);
-    if (current.state == ReadState::Read) {
-        if (std::optional<nlohmann::json> object = ParseObject(current.text, reason)) return *object;
-    } else if (current.state == ReadState::Failed) {
-        reason = current.error;
+    _outcome = ReadOutcome::Clean;
+    RemoveLeftover(TempPath());
+    RemoveLeftover(WithSuffix(BackupPath(), ".tmp"));
+
+    Attempt current = ReadOne(_path);
+    if (current.state == Attempt::State::Usable) {
+        if (_requiredKey.empty() || current.object.contains(_requiredKey)) return std::move(current.object);
+        const Attempt backup = ReadOne(BackupPath());
+        if (backup.state != Attempt::State::Usable || !backup.object.contains(_requiredKey)) {
+            return std::move(current.object);
+        }
+        current.state = Attempt::State::Refused;
+        current.reason = fmt::format("it holds no \"{}\" while the backup does", _requiredKey);
     }
 
-    if (current.state != ReadState::Missing) {
+    // What happened to the file itself, as the start of the one line that tells it.
+    std::string story;
+    if (current.state == Attempt::State::Refused) {
         std::string error;
         const std::optional<fs::path> aside = SetAside(_path, error);
         if (!aside) {
             Log::Error("{} cannot be read ({}) and cannot be set aside ({}); it is left as it is and "
                        "nothing will be written to it in this run.",
-                       _path.string(), reason, error);
+                       _path.string(), current.reason, error);
             _writable = false;
+            _outcome = ReadOutcome::Lost;
             return nlohmann::json::object();
         }
-        Log::Warning("{} cannot be read ({}); it is set aside as {}.", _path.string(), reason, aside->string());
+        story = fmt::format("{} cannot be read ({}); it is set aside as {}", _path.string(), current.reason,
+                            aside->string());
+    } else {
+        story = fmt::format("{} is missing", _path.string());
     }
 
     const fs::path backupPath = BackupPath();
-    const ReadResult backup = ReadText(backupPath);
-    if (backup.state == ReadState::Missing) {
-        if (current.state != ReadState::Missing) {
-            Log::Warning("There is no backup {}; starting with an empty store.", backupPath.string());
+    Attempt backup = ReadOne(backupPath);
+    if (backup.state == Attempt::State::Usable) {
+        Log::Warning("{}; using the backup {}.", story, backupPath.string());
+        _outcome = ReadOutcome::FromBackup;
+        return std::move(backup.object);
+    }
+    if (backup.state == Attempt::State::Missing) {
+        if (current.state == Attempt::State::Refused) {
+            Log::Warning("{}; there is no backup {}, so the store starts empty.", story, backupPath.string());
+            _outcome = ReadOutcome::Lost;
         }
         return nlohmann::json::object();
-    }
-    if (backup.state == ReadState::Read) {
-        if (std::optional<nlohmann::json> object = ParseObject(backup.text, reason)) {
-            if (current.state == ReadState::Missing) {
-                Log::Warning("{} is missing; using the backup {}.", _path.string(), backupPath.string());
-            } else {
-                Log::Warning("Using the backup {}.", backupPath.string());
-            }
-            return *object;
-        }
-    } else {
-        reason = backup.error;
     }
 
     std::string error;
     const std::optional<fs::path> aside = SetAside(backupPath, error);
+    _outcome = ReadOutcome::Lost;
     if (!aside) {
-        Log::Error("The backup {} cannot be read ({}) and cannot be set aside ({}); starting with an "
-                   "empty store that will not be written in this run.",
-                   backupPath.string(), reason, error);
+        Log::Error("{}; the backup {} cannot be read either ({}) and cannot be set aside ({}); starting with "
+                   "an empty store that will not be written in this run.",
+                   story, backupPath.string(), backup.reason, error);
         _writable = false;
         return nlohmann::json::object();
     }
-    Log::Warning("The backup {} cannot be read either ({}); it is set aside as {}; starting with an "
-                 "empty store.",
-                 backupPath.string(), reason, aside->string());
+    Log::Warning("{}; the backup {} cannot be read either ({}); it is set aside as {}; the store starts empty.",
+                 story, backupPath.string(), backup.reason, aside->string());
     return nlohmann::json::object();
 }
 
@@ -243,8 +172,42 @@ bool JsonFile::EraseKey(nlohmann::json& values, std::string_view key) {
     return false;
 }
 
+bool JsonFile::WriteNewFile(const std::filesystem::path& path, std::string_view text, std::string& error) {
+    // A name left over from an earlier run (or put there by someone) is removed, never written
+    // through: Create refuses anything that exists, a symbolic link included.
+    if (_fs.Kind(path) != FileKind::Missing && !_fs.Remove(path, error)) return false;
+    std::unique_ptr<WritableFile> file = _fs.Create(path, error);
+    if (!file) return false;
+    if (!file->Write(text, error) || !file->Sync(error) || !file->Close(error)) {
+        std::string ignored;
+        static_cast<void>(_fs.Remove(path, ignored));
+        return false;
+    }
+    return true;
+}
+
+bool JsonFile::KeepBackup(std::string& error) {
+    const fs::path next = WithSuffix(BackupPath(), ".tmp");
+    if (_fs.Kind(next) != FileKind::Missing && !_fs.Remove(next, error)) return false;
+    if (!_fs.Link(_path, next, error)) {
+        // No hard links here (some removable file systems): a synced copy instead.
+        FileRead current = _fs.Read(_path, _limits.maxBytes);
+        if (current.state != FileRead::State::Read) {
+            error = current.state == FileRead::State::Failed ? current.error : "the file went away";
+            return false;
+        }
+        if (!WriteNewFile(next, current.text, error)) return false;
+    }
+    if (_fs.Rename(next, BackupPath(), error)) return true;
+    std::string ignored;
+    static_cast<void>(_fs.Remove(next, ignored));
+    return false;
+}
+
 bool JsonFile::Write(const nlohmann::json& object) {
+    _lastWriteError.clear();
     if (!_writable) {
+        _lastWriteError = "the file found there could not be read or set aside";
         Log::Error("Not writing {}: the file found there could not be read or set aside.", _path.string());
         return false;
     }
@@ -252,6 +215,7 @@ bool JsonFile::Write(const nlohmann::json& object) {
     try {
         text = object.dump(2);
     } catch (const nlohmann::json::exception& e) {
+        _lastWriteError = e.what();
         Log::Error("Cannot write {}: {}", _path.string(), e.what());
         return false;
     }
@@ -259,41 +223,36 @@ bool JsonFile::Write(const nlohmann::json& object) {
 
     const auto stopped = [this](WriteStep step) {
         if (!_hook || _hook(step)) return false;
+        _lastWriteError = "stopped by the write hook";
         Log::Warning("Writing {} was stopped by the write hook.", _path.string());
         return true;
     };
 
     const fs::path tempPath = TempPath();
     std::string error;
-    if (!WriteAndSync(tempPath, text, error)) {
-        ::unlink(tempPath.c_str());
+    if (!WriteNewFile(tempPath, text, error)) {
+        _lastWriteError = error;
         Log::Error("Cannot write {}: {} ({}); the previous file is kept.", _path.string(), error, tempPath.string());
         return false;
     }
     if (stopped(WriteStep::TempFileSynced)) return false;
 
-    std::error_code ec;
-    if (fs::is_regular_file(_path, ec)) {
-        const fs::path backupPath = BackupPath();
-        if (::unlink(backupPath.c_str()) != 0 && errno != ENOENT) {
-            Log::Warning("Cannot replace the backup {}: {}", backupPath.string(), std::strerror(errno));
-        } else if (::link(_path.c_str(), backupPath.c_str()) != 0) {
-            // No hard links here (some removable file systems): copy instead.
-            fs::copy_file(_path, backupPath, fs::copy_options::overwrite_existing, ec);
-            if (ec) Log::Warning("Cannot keep the backup {}: {}", backupPath.string(), ec.message());
-        }
+    if (_fs.Kind(_path) == FileKind::Regular && !KeepBackup(error)) {
+        // The old backup is still whole; the write goes on, with the older backup.
+        Log::Warning("Cannot replace the backup {}: {}", BackupPath().string(), error);
     }
     if (stopped(WriteStep::BackupKept)) return false;
 
-    if (::rename(tempPath.c_str(), _path.c_str()) != 0) {
-        error = ErrnoText("cannot rename");
-        ::unlink(tempPath.c_str());
+    if (!_fs.Rename(tempPath, _path, error)) {
+        std::string ignored;
+        static_cast<void>(_fs.Remove(tempPath, ignored));
+        _lastWriteError = error;
         Log::Error("Cannot write {}: {}; the previous file is kept.", _path.string(), error);
         return false;
     }
     if (stopped(WriteStep::Replaced)) return false;
 
-    if (!SyncDirectory(Directory(_path), error)) {
+    if (!_fs.SyncDirectory(Directory(_path), error)) {
         Log::Warning("{} is written but {}.", _path.string(), error);
     }
     return true;
@@ -310,7 +269,7 @@ std::optional<std::filesystem::path> JsonFile::KeepCopy(const nlohmann::json& ob
     text.push_back('\n');
     const fs::path copyPath = NextAsidePath(_path);
     std::string error;
-    if (!WriteAndSync(copyPath, text, error)) {
+    if (!WriteNewFile(copyPath, text, error)) {
         Log::Error("Cannot keep a copy of {} as {}: {}", _path.string(), copyPath.string(), error);
         return std::nullopt;
     }

@@ -1,26 +1,40 @@
 #pragma once
 
-// One JSON object kept in one file: read with recovery, written atomically.
+// One JSON object kept in one file: read within bounds and with recovery, written atomically.
 //
 // SaveStore and Preferences keep their contents in a JsonFile. For a file `<dir>/name.json`:
 //   name.json                the current contents
 //   name.json.tmp            the next contents while a write is in progress
 //   name.json.bak            the contents before the last successful write
+//   name.json.bak.tmp        the next backup while a write is in progress
 //   name.json.unreadable-<n> a damaged file (or a copy of unreadable contents) set aside;
 //                            n is the smallest free positive number. Never deleted by us.
 //
-// Write order: write name.json.tmp, flush and fsync it; hard-link the current name.json as
-// name.json.bak (a copy where hard links are not available); rename the tmp over name.json;
-// fsync the directory. A crash at any point leaves name.json either old or new and readable,
-// and the backup readable where one existed. POSIX file calls; main thread only.
+// Write order: create name.json.tmp (a new file: nothing at that name is followed or reused),
+// write and sync it; give the current name.json a second name name.json.bak.tmp (a hard link,
+// or a synced copy where there are none) and rename that over name.json.bak; rename the tmp
+// over name.json; sync the directory. Every step leaves a complete name.json (the new one or
+// the one before) and, once a file was replaced, a complete backup, whatever the disk keeps
+// of the steps not yet synced when the power goes.
+//
+// Reading refuses what is not a regular file (a symbolic link, a FIFO, a directory), more than
+// the limits allow (see JsonReader.h), a key named twice, anything but an object, and what the
+// check rejects. A refused file is set aside and the backup is read the same way; one log line
+// says what happened. Leftover .tmp files of an interrupted write are removed first.
 //
 // No call throws: failures are logged (engine::Log) and reported through return values.
+// Main thread only.
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/services/FileSystem.h"
+#include "engine/services/JsonReader.h"
 
 namespace engine {
 
@@ -35,23 +49,38 @@ enum class WriteStep {
 // there, as if the process had died: the files stay as they are and Write returns false.
 using WriteHook = std::function<bool(WriteStep step)>;
 
+// Decides whether a parsed object can be used: nullopt when it can, else the reason.
+using ContentCheck = std::function<std::optional<std::string>(const nlohmann::json& object)>;
+
+// How the last ReadWithRecovery went.
+enum class ReadOutcome {
+    Clean,       // the file was read, or there was none and no backup either
+    FromBackup,  // the file was damaged or missing; the backup was read
+    Lost,        // the file was damaged and no backup could be read: the contents start empty
+};
+
 class JsonFile {
 public:
-    // Names the file; touches nothing on disk.
-    explicit JsonFile(std::filesystem::path path);
+    // Names the file; touches nothing on disk. `fileSystem` must outlive the JsonFile.
+    explicit JsonFile(std::filesystem::path path, FileSystem& fileSystem = FileSystem::Posix());
 
     [[nodiscard]] const std::filesystem::path& Path() const { return _path; }
     [[nodiscard]] std::filesystem::path TempPath() const;
     [[nodiscard]] std::filesystem::path BackupPath() const;
 
-    // Reads the file and returns its object, an empty object when there is no file.
-    // A file that cannot be read or is not a JSON object is set aside (renamed to
-    // name.json.unreadable-<n>) and the backup is read instead, then an empty object; each
-    // step is logged as a warning naming the files. If a damaged file cannot even be set
-    // aside, the file is left alone, an empty object is returned and writes are refused
-    // from then on (Writable() false) so that the unread data is never overwritten.
-    // A leftover name.json.tmp from an interrupted write is ignored.
+    void SetLimits(const JsonLimits& limits) { _limits = limits; }
+    void SetCheck(ContentCheck check) { _check = std::move(check); }
+    // A usable file without `key` is taken as damaged when the backup is usable and has it: a
+    // file cut back to `{}` must not cost the record its backup still holds.
+    void SetRequiredKey(std::string key) { _requiredKey = std::move(key); }
+
+    // Reads the file and returns its object, an empty object when there is none.
+    // A file that cannot be used is set aside (renamed to name.json.unreadable-<n>) and the
+    // backup is read instead, then an empty object; one warning names the files. If a damaged
+    // file cannot even be set aside, it is left alone, an empty object is returned and writes
+    // are refused from then on (Writable() false) so that the unread data is never overwritten.
     [[nodiscard]] nlohmann::json ReadWithRecovery();
+    [[nodiscard]] ReadOutcome Outcome() const { return _outcome; }
 
     // Replaces the file with `object` atomically (see the write order above). On failure
     // logs an error naming the file and the cause, leaves the previous file as it was and
@@ -68,6 +97,9 @@ public:
     // contents that a reader could not use). Returns its path, or nullopt (logged) on failure.
     std::optional<std::filesystem::path> KeepCopy(const nlohmann::json& object);
 
+    // Why the last Write failed, empty when it succeeded.
+    [[nodiscard]] const std::string& LastWriteError() const { return _lastWriteError; }
+
     // False after ReadWithRecovery met a file it could neither read nor set aside.
     [[nodiscard]] bool Writable() const { return _writable; }
 
@@ -75,9 +107,23 @@ public:
     void SetWriteHook(WriteHook hook) { _hook = std::move(hook); }
 
 private:
+    struct Attempt;
+    [[nodiscard]] Attempt ReadOne(const std::filesystem::path& path) const;
+    [[nodiscard]] std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path, std::string& error);
+    [[nodiscard]] std::filesystem::path NextAsidePath(const std::filesystem::path& path);
+    void RemoveLeftover(const std::filesystem::path& path);
+    bool KeepBackup(std::string& error);
+    bool WriteNewFile(const std::filesystem::path& path, std::string_view text, std::string& error);
+
     std::filesystem::path _path;
+    FileSystem& _fs;
+    JsonLimits _limits;
+    ContentCheck _check;
+    std::string _requiredKey;
     WriteHook _hook;
     bool _writable = true;
+    std::string _lastWriteError;
+    ReadOutcome _outcome = ReadOutcome::Clean;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/services/Log.h"
 
+#include "engine/services/Utf8.h"
+
 #include <cctype>
 #include <deque>
 #include <memory>
@@ -76,8 +78,11 @@ bool Log::Accepts(LogLevel level) {
            level >= state.minimum;
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
+void Log::Write(LogLevel level, std::string_view rawText) {
     if (!Accepts(level)) return;
+    // Lines quote file names and file contents; the report that carries them is UTF-8 only.
+    const std::string validText = IsValidUtf8(rawText) ? std::string() : ValidUtf8(rawText);
+    const std::string_view text = validText.empty() ? rawText : std::string_view(validText);
     LogState& state = State();
     if (state.console) {
         if (spdlog::logger* logger = ConsoleLogger(state)) {

@@ -14,6 +14,7 @@
 // Defaults: enabled, minimum level Info, console on. Console lines look like "[warning] text"
 // and go to stderr.
 //
+// Lines are made valid UTF-8 (broken bytes become U+FFFD) before they are printed or recorded.
 // Recorded lines keep the text without the level prefix. The record holds the most recent
 // MaxRecordedLines lines; older ones are dropped first. Logging never throws: a format or sink
 // failure is swallowed (the line is still recorded when it could be formatted).

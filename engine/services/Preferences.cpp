@@ -6,13 +6,28 @@
 #include <system_error>
 
 #include "engine/services/Log.h"
+#include "engine/services/Utf8.h"
 
 namespace engine {
 
-Preferences::Preferences(std::filesystem::path directory) : _file(directory / "prefs.json") {
+namespace {
+std::optional<std::string> OnlyScalars(const nlohmann::json& object) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it->is_structured() || it->is_null()) {
+            return fmt::format("\"{}\" holds {}, not a number, string or boolean", Excerpt(it.key()), it->type_name());
+        }
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+Preferences::Preferences(std::filesystem::path directory, FileSystem& fileSystem)
+    : _file(directory / "prefs.json", fileSystem) {
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);
     if (ec) Log::Error("Cannot create the preferences directory {}: {}", directory.string(), ec.message());
+    _file.SetLimits(Limits);
+    _file.SetCheck(&OnlyScalars);
     _values = _file.ReadWithRecovery();
 }
 

@@ -4,7 +4,8 @@
 //
 // Separate from the SaveStore; the game's debug reset clears it as a whole with DeleteAll.
 // Every change rewrites the file atomically with a backup, and a damaged file is set aside
-// and recovered from the backup, exactly like the SaveStore (JsonFile.h). Failed writes are
+// and recovered from the backup, exactly like the SaveStore (JsonFile.h). A file holding
+// anything but numbers, strings and booleans under its keys counts as damaged. Failed writes are
 // logged, return false and leave both the file and the in-memory values unchanged.
 //
 // Types: an int is stored as a JSON integer, a float as a JSON number, a string as a string.
@@ -26,7 +27,13 @@ class Preferences {
 public:
     // Creates `directory` if needed (a failure is logged; writes then fail) and loads
     // `<directory>/prefs.json` if present.
-    explicit Preferences(std::filesystem::path directory);
+    explicit Preferences(std::filesystem::path directory, FileSystem& fileSystem = FileSystem::Posix());
+
+    // The bounds of prefs.json.
+    static constexpr JsonLimits Limits{1 << 18, 4, 1 << 12};
+
+    // How reading the file went (see JsonFile.h).
+    [[nodiscard]] ReadOutcome Outcome() const { return _file.Outcome(); }
 
     [[nodiscard]] int GetInt(std::string_view key, int defaultValue = 0) const;
     bool SetInt(std::string_view key, int value);

@@ -3,17 +3,73 @@
 #include <system_error>
 
 #include "engine/services/Log.h"
+#include "engine/services/Utf8.h"
 
 namespace engine {
 
-SaveStore::SaveStore(std::filesystem::path directory) : _file(directory / "save.json") {
+namespace {
+SaveSchema& DefaultSchemaSlot() {
+    static SaveSchema schema;
+    return schema;
+}
+}  // namespace
+
+SaveStore::SaveStore(std::filesystem::path directory, SaveSchema schema, FileSystem& fileSystem)
+    : _schema(std::move(schema)), _file(directory / "save.json", fileSystem) {
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);
     if (ec) Log::Error("Cannot create the save directory {}: {}", directory.string(), ec.message());
+    _file.SetLimits(Limits);
+    if (!_schema.keys.empty()) _file.SetCheck([this](const nlohmann::json& object) { return CheckContents(object); });
+    _file.SetRequiredKey(_schema.required);
     _values = _file.ReadWithRecovery();
+    DropUnknownKeys();
+}
+
+void SaveStore::SetDefaultSchema(SaveSchema schema) { DefaultSchemaSlot() = std::move(schema); }
+
+const SaveSchema& SaveStore::DefaultSchema() { return DefaultSchemaSlot(); }
+
+std::optional<std::string> SaveStore::CheckContents(const nlohmann::json& object) const {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const auto known = _schema.keys.find(it.key());
+        if (known == _schema.keys.end() || !known->second) continue;
+        if (std::optional<std::string> refused = known->second(it.value())) {
+            return fmt::format("\"{}\": {}", it.key(), *refused);
+        }
+    }
+    return std::nullopt;
+}
+
+void SaveStore::DropUnknownKeys() {
+    if (_schema.keys.empty()) return;
+    std::vector<std::string> unknown;
+    for (auto it = _values.begin(); it != _values.end(); ++it) {
+        if (!_schema.keys.contains(it.key())) unknown.push_back(it.key());
+    }
+    if (unknown.empty()) return;
+    for (const std::string& key : unknown) _values.erase(key);
+    Log::Warning("{} holds {} key(s) the game does not use (the first: \"{}\"); they are not kept.",
+                 FilePath().string(), unknown.size(), Excerpt(unknown.front()));
+}
+
+bool SaveStore::Accepts(std::string_view key, const nlohmann::json& value) const {
+    if (_schema.keys.empty()) return true;
+    const auto known = _schema.keys.find(key);
+    if (known == _schema.keys.end()) {
+        Log::Error("Not saving \"{}\" in {}: the store holds no such key.", key, FilePath().string());
+        return false;
+    }
+    if (!known->second) return true;
+    if (std::optional<std::string> refused = known->second(value)) {
+        Log::Error("Not saving \"{}\" in {}: {}", key, FilePath().string(), *refused);
+        return false;
+    }
+    return true;
 }
 
 bool SaveStore::SaveJson(std::string_view key, nlohmann::json value) {
+    if (!Accepts(key, value)) return false;
     if (!_file.WriteKey(_values, key, std::move(value))) return false;
     _keptCopy.reset();
     return true;
@@ -38,6 +94,9 @@ bool SaveStore::DeleteKey(std::string_view key) {
     if (!KeyExists(key)) return true;
     if (!_file.EraseKey(_values, key)) return false;
     _keptCopy.reset();
+    // Once more, so the backup forgets the deleted record as well and a later start does not
+    // bring it back.
+    if (!_schema.required.empty() && key == _schema.required) static_cast<void>(_file.Write(_values));
     return true;
 }
 

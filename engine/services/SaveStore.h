@@ -3,8 +3,9 @@
 // The game's keyed save store: one JSON value per string key, all kept in `<dir>/save.json`.
 //
 //   engine::SaveStore store(saveDirectory);
-//   store.Save("saveData", saveData);                    // record types provide to_json/from_json
-//   SaveData loaded = store.Load("saveData", SaveData{}); // the default when absent or unreadable
+//   store.Save("HasOpenedTent", true);               // values convert with nlohmann's to_json
+//   bool opened = store.Load("HasOpenedTent", false); // the default when absent or unreadable
+//   std::optional<nlohmann::json> record = store.LoadJson("saveData");  // for a reader of its own
 //
 // On disk the file is one JSON object, key -> value, in nlohmann's own encoding of the value:
 //   structs      as objects with the member names their to_json writes;
@@ -20,14 +21,26 @@
 // false; the store then keeps its previous contents, so it always mirrors the file.
 //
 // Reading: a damaged save.json is set aside (save.json.unreadable-<n>, never deleted), then the
-// backup is used if readable, else the store starts empty; the log says which. A value that
-// cannot be converted to the type asked of Load yields the default, the store's contents are
-// copied to save.json.unreadable-<n> (once per version of the contents) and a warning names
-// the key. Nothing here throws.
+// backup is used if readable, else the store starts empty; one log line says which, and
+// Outcome() tells the game. Damaged means unreadable, not a regular file, beyond the bounds
+// (size, nesting, string length), a key named twice, or refused by the schema.
+//
+// Schema: a store may be given the keys it holds, each with a check of its value. Then a file
+// whose known key fails its check is damaged as a whole (so a good backup is used, and never
+// written over by it), keys the schema does not name are dropped when the file is read (one
+// warning), and Save refuses unknown keys and values that fail their check. Without a schema
+// every key and value is taken. The engine opens the game's store with the schema registered
+// through SetDefaultSchema.
+//
+// A value that passes the schema but cannot be converted to the type asked of Load yields the
+// default, the store's contents are copied to save.json.unreadable-<n> (once per version of the
+// contents) and a warning names the key. Nothing here throws.
 //
 // Main thread only. The store owns its contents; one store per directory.
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,11 +53,37 @@
 
 namespace engine {
 
+// The keys a store holds and what each may hold.
+struct SaveSchema {
+    // nullopt when `value` may be stored under the key, else why not.
+    using Check = std::function<std::optional<std::string>(const nlohmann::json& value)>;
+    std::map<std::string, Check, std::less<>> keys;
+    // The key of the main record, if any: a file without it is damaged when the backup has it
+    // (see JsonFile::SetRequiredKey), and deleting it deletes it from the backup too.
+    std::string required;
+};
+
 class SaveStore {
 public:
+    // The bounds of save.json: far above what the game writes, far below what hurts.
+    static constexpr JsonLimits Limits{1 << 20, 16, 1 << 16};
+
     // Creates `directory` if needed (a failure is logged; the store then works in memory and
-    // every write fails) and loads `<directory>/save.json` if present.
-    explicit SaveStore(std::filesystem::path directory);
+    // every write fails) and loads `<directory>/save.json` if present. `fileSystem` must
+    // outlive the store.
+    explicit SaveStore(std::filesystem::path directory, SaveSchema schema = {},
+                       FileSystem& fileSystem = FileSystem::Posix());
+
+    SaveStore(const SaveStore&) = delete;
+    SaveStore& operator=(const SaveStore&) = delete;
+
+    // The schema Engine::OpenSaveDirectory gives its store; set once by the game at start-up.
+    static void SetDefaultSchema(SaveSchema schema);
+    [[nodiscard]] static const SaveSchema& DefaultSchema();
+
+    // How reading the file went (see JsonFile.h): the game tells the player when the backup
+    // was used or the progress was lost.
+    [[nodiscard]] ReadOutcome Outcome() const { return _file.Outcome(); }
 
     // Stores `value` (converted with nlohmann's to_json) under `key` and writes the file.
     // Returns false when the value cannot be converted or the file cannot be written; the
@@ -89,6 +128,10 @@ public:
     // nothing. Returns false when the file cannot be written (the key then stays).
     bool DeleteKey(std::string_view key);
 
+    // Why the last write of the file failed, empty when it succeeded (IsDiskFull tells a full
+    // disk apart).
+    [[nodiscard]] const std::string& LastWriteError() const { return _file.LastWriteError(); }
+
     // `<directory>/save.json`.
     [[nodiscard]] const std::filesystem::path& FilePath() const { return _file.Path(); }
 
@@ -96,10 +139,14 @@ public:
     void SetWriteHook(WriteHook hook) { _file.SetWriteHook(std::move(hook)); }
 
 private:
+    [[nodiscard]] std::optional<std::string> CheckContents(const nlohmann::json& object) const;
+    [[nodiscard]] bool Accepts(std::string_view key, const nlohmann::json& value) const;
+    void DropUnknownKeys();
     [[nodiscard]] const nlohmann::json* Find(std::string_view key) const;
     void ReportUnconvertible(std::string_view key, std::string_view reason) const;
     void KeepUnreadableValue(std::string_view key, std::string_view reason);
 
+    SaveSchema _schema;
     JsonFile _file;
     nlohmann::json _values = nlohmann::json::object();
     std::optional<std::filesystem::path> _keptCopy;  // copy of the current contents, once made

@@ -6,6 +6,7 @@
 #include "App/AppModules/GameManager.h"
 #include "App/AppModules/UIManager.h"
 #include "App/Presentation/Controllers/LoadingScreenController.h"
+#include "App/Presentation/Controllers/MessageBanner.h"
 #include "App/Presentation/Managers/CanvasManager.h"
 #include "engine/Engine.h"
 #include "engine/app/Application.h"
@@ -132,6 +133,11 @@ engine::Routine LevelSceneManager::LoadRoutine(int sceneIndex, CanvasType canvas
     }
     const std::shared_ptr<engine::AsyncOperation> load = Scenes().LoadSceneAsync(sceneIndex);
     while (!load->IsDone()) co_await engine::NextFrame();
+    if (load->Failed()) {
+        // The scene manager has logged why; the player sees it, and the run ends in failure.
+        engine::Application::Fail(fmt::format("Level scene {} was refused; no level is loaded.", sceneIndex));
+        MessageBanner::Show("This level cannot be loaded.", 1e9f);
+    }
     if (onComplete) onComplete();
 
     while (LoadingBarFilling()) co_await engine::NextFrame();

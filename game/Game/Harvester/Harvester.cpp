@@ -21,6 +21,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/services/Log.h"
 #include "engine/ui/Sprite.h"
 
 using DefaultNamespace::Game::Scriptables::BuildingConfig;
@@ -91,10 +92,19 @@ void Harvester::LoadFromSave() {
     const auto& stats = *gameManager->PlayerData().HarvesterStatData;
     const auto found = stats.find(_saveIndex);
     if (found == stats.end()) return;
-    if (_durationStatScriptable) _durationStatScriptable->SetLevel(found->second.DurationStatLevel);
-    if (_outputStatScriptable) _outputStatScriptable->SetLevel(found->second.OutputStatLevel);
-    _workerRestore = StartRoutine(LoadWorkersFromSave(found->second.WorkerCount));
+    if (_durationStatScriptable) RestoreStatLevel(*_durationStatScriptable, found->second.DurationStatLevel, "duration");
+    if (_outputStatScriptable) RestoreStatLevel(*_outputStatScriptable, found->second.OutputStatLevel, "output");
+    int workers = found->second.WorkerCount;
+    if (workers > MaxWorkerAmount()) {
+        // More would keep the restore asking for workers (and the harvester unsaved) for ever.
+        engine::Log::Warning("{}: the saved {} workers are more than its {} places; it takes {}.", GetGameObject().Name(),
+                             workers, MaxWorkerAmount(), MaxWorkerAmount());
+        workers = MaxWorkerAmount();
+    }
+    _workerRestore = StartRoutine(LoadWorkersFromSave(workers));
 }
+
+int Harvester::HighestLevel() const { return _buildingConfig ? _buildingConfig->MaxLevel() : Building::HighestLevel(); }
 
 bool Harvester::HasRestored() const { return Building::HasRestored() && !_workerRestore.IsRunning(); }
 

@@ -55,6 +55,7 @@ public:
 
     [[nodiscard]] std::optional<DefaultNamespace::Game::Scriptables::BuildingMainUpgradePriceConfig> LevelUpPrice() const override;
     void LoadFromSave() override;
+    [[nodiscard]] int HighestLevel() const override;
     // Also waits for the workers it restores (LoadWorkersFromSave).
     [[nodiscard]] bool HasRestored() const override;
     void SetLevel(int newLevel, bool fromSave) override;

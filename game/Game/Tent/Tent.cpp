@@ -72,8 +72,12 @@ void Tent::LoadFromSave() {
     GameManager* gameManager = engine::FindFirstObjectOfType<GameManager>();
     if (gameManager == nullptr || !gameManager->PlayerData().TentStatData) return;
     const auto& levels = *gameManager->PlayerData().TentStatData;
-    if (const auto found = levels.find(_saveIndex); found != levels.end()) _movementSpeedStat->SetLevel(found->second);
+    if (const auto found = levels.find(_saveIndex); found != levels.end()) {
+        RestoreStatLevel(*_movementSpeedStat, found->second, "movement speed");
+    }
 }
+
+int Tent::HighestLevel() const { return _buildingConfig ? _buildingConfig->MaxLevel() : Building::HighestLevel(); }
 
 void Tent::SetLevel(int newLevel, bool fromSave) {
     if (newLevel == Level) return;

@@ -33,6 +33,7 @@ public:
 
     [[nodiscard]] std::optional<DefaultNamespace::Game::Scriptables::BuildingMainUpgradePriceConfig> LevelUpPrice() const override;
     void LoadFromSave() override;
+    [[nodiscard]] int HighestLevel() const override;
     void SetLevel(int newLevel, bool fromSave) override;
     void CreateUI(std::string_view type) override;
     void InitializeUI() override;

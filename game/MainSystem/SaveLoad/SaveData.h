@@ -2,6 +2,8 @@
 
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -12,8 +14,7 @@ class StatsCache;
 // The progress records kept in the save store under "saveData" (see SaveSystem). They are
 // stored by their member names; the three maps are keyed by building save index and stored as
 // arrays of [key, value] pairs; an absent map is left out of the file and reads back absent
-// (readers treat it like a map without their key). A stored value of the wrong shape makes the
-// whole record unreadable (nlohmann's exception, caught by the save store).
+// (readers treat it like a map without their key). Stored records are read by ReadSaveData.
 
 // One harvester's stat levels and worker count.
 struct HarvesterData {
@@ -58,9 +59,17 @@ struct SaveData {
     bool operator==(const SaveData&) const = default;
 };
 
+// The stored form: only the members above, so a write never carries anything else.
 void to_json(nlohmann::json& json, const HarvesterData& data);
-void from_json(const nlohmann::json& json, HarvesterData& data);
 void to_json(nlohmann::json& json, const PlayerData& data);
-void from_json(const nlohmann::json& json, PlayerData& data);
 void to_json(nlohmann::json& json, const SaveData& data);
-void from_json(const nlohmann::json& json, SaveData& data);
+
+// Reads a stored record into `record`. Refused, with the reason (the field's place, e.g.
+// "PlayerData.HarvesterStatData[1].WorkerCount is ..."): a missing member, a value that is not
+// a whole number, a number outside the 32-bit range, a map that is not a list of
+// [save index, value] pairs or names one save index twice. Balances, armory progress, levels,
+// stat levels and worker counts below 0 are raised to 0; each raise is described in `clamped`
+// when given. Members the record does not define are ignored. `record` is only changed when
+// the read succeeds. Never throws.
+[[nodiscard]] std::optional<std::string> ReadSaveData(const nlohmann::json& json, SaveData& record,
+                                                      std::vector<std::string>* clamped = nullptr);

@@ -39,7 +39,7 @@ TEST(PreferencesTest, ValuesPersistAndAbsentKeysGiveTheDefault) {
 
 TEST(PreferencesTest, ValueOfAnotherTypeGivesTheDefaultWithAWarning) {
     TempDirectory dir;
-    WriteText(dir / "prefs.json", R"({"Big": 5000000000, "Text": "loud", "Ratio": 0.5, "List": [1]})");
+    WriteText(dir / "prefs.json", R"({"Big": 5000000000, "Text": "loud", "Ratio": 0.5, "List": true})");
     LogCapture log;
     Preferences prefs(dir.Path());
     EXPECT_EQ(prefs.GetInt("Big", 1), 1);

@@ -259,4 +259,31 @@ TEST_F(BuildingSaveTest, QuittingAndStartingAgainRestoresBuildingsAndWorkers) {
 }
 
 }  // namespace
+// Levels past what the content has (a hand-edited or damaged record) would leave a building
+// without a model or a stat without a value: they are moved to the nearest real level.
+TEST_F(BuildingSaveTest, StoredLevelsBeyondTheContentAreBroughtWithinIt) {
+    engine::LogCapture log;
+    LaunchLevel(LevelOptions{}, Record(json::parse(R"({"Spice": 0, "Metal": 0, "ArmoryDonationProgress": 0,
+        "WorkstationLevels": [[0, 999], [2, 4]],
+        "HarvesterStatData": [[2, {"WorkerCount": 2147483647, "OutputStatLevel": 999, "DurationStatLevel": 0}]],
+        "TentStatData": [[0, 2147483647]]})")));
+    StepUntilLoaded();
+    Step(3);
+    for (int frame = 0; frame < 600 && !engine::FindFirstObjectOfType<Harvester>()->HasRestored(); ++frame) Step();
+    EXPECT_TRUE(engine::FindFirstObjectOfType<Harvester>()->HasRestored()) << "the restore ends, so the harvester is saved again";
+    const Harvester& harvester = *engine::FindFirstObjectOfType<Harvester>();
+    EXPECT_EQ(harvester.Level, 3) << "the configuration's MaxLevel";
+    EXPECT_EQ(TheTent().Level, 3);
+    EXPECT_EQ(harvester.OutputStatScriptable()->Level(), 3) << "the last row before the end row";
+    EXPECT_EQ(harvester.DurationStatScriptable()->Level(), 1);
+    EXPECT_EQ(TheTent().MovementSpeedStat()->Level(), 3);
+    EXPECT_FLOAT_EQ(harvester.DurationStatScriptable()->ValueInForce(), 3.0f) << "a real value, not 0";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, {"Tent", "saved level 999", "lowered to 3"}));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, {"Harvester", "saved level 4", "lowered to 3"}));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, {"output level 999", "1 to 3"}));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, {"duration level 0", "set to 1"}));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, {"movement speed level 2147483647"}));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, {"saved 2147483647 workers", "5 places"}));
+}
+
 }  // namespace sandforge::test
