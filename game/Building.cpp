@@ -13,6 +13,7 @@
 #include "Utilities/ListAt.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/services/Log.h"
 #include "engine/ui/Sprite.h"

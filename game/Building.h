@@ -9,7 +9,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/core/TypeBuilder.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}  // namespace engine
 
 class CameraPositionFocus;
 namespace DefaultNamespace::Game::Scriptables {

@@ -4,8 +4,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-#include "engine/core/TypeBuilder.h"
 #include "engine/render/Camera.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}  // namespace engine
 
 namespace DefaultNamespace::Game::Scriptables {
 class StatsCache;

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeBuilder.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}  // namespace engine
 
 // Marks where the camera goes when its building (or the sandworm) is focused: the camera object
 // moves to this object's world position, all three coordinates. No fields, no behaviour.

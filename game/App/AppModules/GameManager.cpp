@@ -25,6 +25,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Find.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/DebugOptions.h"
 #include "engine/services/Log.h"

@@ -5,7 +5,11 @@
 #include "App/AppModule.h"
 #include "MainSystem/SaveLoad/SaveData.h"
 #include "engine/core/Ref.h"
-#include "engine/core/TypeBuilder.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}  // namespace engine
 
 namespace DefaultNamespace::Game::Scriptables {
 class StatsCache;

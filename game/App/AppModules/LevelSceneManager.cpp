@@ -14,6 +14,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/services/Log.h"
 
 namespace Velt::App::Managers {

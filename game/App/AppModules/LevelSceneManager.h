@@ -5,8 +5,12 @@
 #include "App/AppModule.h"
 #include "App/Presentation/Controllers/CanvasType.h"
 #include "engine/core/Ref.h"
-#include "engine/core/TypeBuilder.h"
 #include "engine/time/Routine.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}  // namespace engine
 
 class CanvasManager;
 

@@ -5,6 +5,7 @@
 #include "App/AppModules/LevelSceneManager.h"
 #include "App/Presentation/Managers/CanvasManager.h"
 #include "engine/core/Find.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace Velt::App::Managers {
 

@@ -3,7 +3,11 @@
 #include "App/AppModule.h"
 #include "App/Presentation/Controllers/CanvasType.h"
 #include "engine/core/Ref.h"
-#include "engine/core/TypeBuilder.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}  // namespace engine
 
 class CanvasManager;
 

@@ -21,6 +21,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/services/Log.h"
 #include "engine/ui/Sprite.h"
 

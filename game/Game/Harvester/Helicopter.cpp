@@ -1,6 +1,7 @@
 #include "Game/Harvester/Helicopter.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeBuilder.h"
 
 void Helicopter::Awake() { GetGameObject().SetActive(false); }
 

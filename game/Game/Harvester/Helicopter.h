@@ -1,7 +1,11 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeBuilder.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}  // namespace engine
 
 // A harvester's helicopter: shown in place of a worker's body once the worker has arrived at
 // its stand point (a purely visual swap). Hides its own object when created.

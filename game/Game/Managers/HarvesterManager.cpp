@@ -2,6 +2,7 @@
 
 #include "Game/Harvester/Harvester.h"
 #include "Game/Managers/EventManager.h"
+#include "engine/core/TypeBuilder.h"
 
 using ::Game::Managers::EventManager;
 

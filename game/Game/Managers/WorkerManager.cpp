@@ -3,6 +3,7 @@
 #include "Game/Harvester/Harvester.h"
 #include "Game/Managers/EventManager.h"
 #include "Game/Worker/Worker.h"
+#include "engine/core/TypeBuilder.h"
 
 using ::Game::Managers::EventManager;
 

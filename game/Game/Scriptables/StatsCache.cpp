@@ -1,4 +1,5 @@
 #include "Game/Scriptables/StatsCache.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace DefaultNamespace::Game::Scriptables {
 

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "engine/content/AssetDatabase.h"
-#include "engine/core/TypeBuilder.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}  // namespace engine
 
 namespace DefaultNamespace::Game::Scriptables {
 

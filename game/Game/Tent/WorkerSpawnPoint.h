@@ -1,7 +1,11 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeBuilder.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}  // namespace engine
 
 // A place beside a tent where its workers appear. A tent picks only points that are not taken;
 // nothing in the game takes one, so several workers may appear at the same point.

@@ -7,6 +7,7 @@
 #include "engine/core/Instantiate.h"
 #include "Game/Managers/WorkerManager.h"
 #include "Locator.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 

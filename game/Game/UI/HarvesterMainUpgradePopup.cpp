@@ -9,6 +9,7 @@
 #include "Utilities/Extensions.h"
 #include "engine/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/time/TransformTweens.h"
 #include "engine/time/TweenSystem.h"
 #include "engine/ui/Button.h"

@@ -16,6 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/time/TweenSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HorizontalLayoutGroup.h"

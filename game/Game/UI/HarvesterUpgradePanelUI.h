@@ -4,7 +4,11 @@
 
 #include "Game/UI/UpgradePanelUI.h"
 #include "engine/core/Ref.h"
-#include "engine/core/TypeBuilder.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}  // namespace engine
 
 namespace DefaultNamespace::Game::Scriptables {
 class FloatVariable;

@@ -9,6 +9,7 @@
 #include "Utilities/Extensions.h"
 #include "Utilities/NumberFormat.h"
 #include "engine/Engine.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/time/TweenSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

@@ -1,6 +1,7 @@
 #include "Game/UI/WorkerImage.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace Game::UI {
 

@@ -2,7 +2,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/core/TypeBuilder.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}  // namespace engine
 
 namespace Game::UI {
 

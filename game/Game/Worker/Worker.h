@@ -4,9 +4,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/core/TypeBuilder.h"
 #include "engine/time/Routine.h"
 #include "engine/time/Tween.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}  // namespace engine
 
 namespace DefaultNamespace::Game::Scriptables {
 class FloatVariable;

@@ -2,7 +2,11 @@
 
 #include "App/Presentation/Controllers/CanvasType.h"
 #include "engine/core/Component.h"
-#include "engine/core/TypeBuilder.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}  // namespace engine
 
 // Tags a full-screen canvas of the persistent scene with its type, for the CanvasManager. At
 // most one per object. Plain canvases carry it directly; the loading screen and the settings

@@ -8,6 +8,7 @@
 #include "Utilities/NumberFormat.h"
 #include "engine/Engine.h"
 #include "engine/core/Find.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
 #include "engine/time/TweenSystem.h"
