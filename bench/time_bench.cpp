@@ -13,8 +13,8 @@
 #include "engine/core/Transform.h"
 #include "engine/time/GameClock.h"
 #include "engine/time/RoutineScheduler.h"
-#include "engine/time/TransformTweens.h"
-#include "engine/time/TweenSystem.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace {
 long long g_allocations = 0;

@@ -6,9 +6,8 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
-#include "engine/nav/NavWorld.h"
 #include "engine/input/Input.h"
-#include "engine/time/GameClock.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/DebugOptions.h"
 #include "engine/services/Haptics.h"
@@ -16,8 +15,9 @@
 #include "engine/services/Preferences.h"
 #include "engine/services/Random.h"
 #include "engine/services/SaveStore.h"
+#include "engine/time/GameClock.h"
 #include "engine/time/RoutineScheduler.h"
-#include "engine/time/TweenSystem.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"
 
 #include <unistd.h>

@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
-#include "engine/time/TweenSystem.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/ui/UiTweens.h"
 
 #include "engine/Engine.h"
-#include "engine/time/TweenSystem.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

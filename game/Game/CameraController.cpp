@@ -10,8 +10,8 @@
 #include "engine/render/CameraTweens.h"
 #include "engine/services/DebugOptions.h"
 #include "engine/time/Time.h"
-#include "engine/time/TransformTweens.h"
-#include "engine/time/TweenSystem.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"
 
 using ::Game::Managers::EventManager;

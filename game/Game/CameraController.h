@@ -4,7 +4,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/time/Tween.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 template <class T>

@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleSystem.h"
-#include "engine/time/TransformTweens.h"
+#include "engine/tween/TransformTweens.h"
 
 namespace {
 constexpr float kScaleUpSeconds = 0.5f;

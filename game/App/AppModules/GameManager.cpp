@@ -32,7 +32,7 @@
 #include "engine/services/Preferences.h"
 #include "engine/services/SaveStore.h"
 #include "engine/time/Time.h"
-#include "engine/time/TweenSystem.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace Velt::App::Managers {
 

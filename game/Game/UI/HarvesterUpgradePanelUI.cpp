@@ -17,7 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/TypeBuilder.h"
-#include "engine/time/TweenSystem.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"

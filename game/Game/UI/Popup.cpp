@@ -6,8 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
-#include "engine/time/TransformTweens.h"
-#include "engine/time/TweenSystem.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Game::UI {

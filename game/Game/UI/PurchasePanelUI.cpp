@@ -8,7 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeBuilder.h"
-#include "engine/time/TweenSystem.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

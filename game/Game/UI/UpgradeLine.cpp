@@ -10,7 +10,7 @@
 #include "Utilities/NumberFormat.h"
 #include "engine/Engine.h"
 #include "engine/core/TypeBuilder.h"
-#include "engine/time/TweenSystem.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

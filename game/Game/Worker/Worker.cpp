@@ -16,7 +16,7 @@
 #include "engine/core/Transform.h"
 #include "engine/fx/Animator.h"
 #include "engine/nav/PathAgent.h"
-#include "engine/time/TransformTweens.h"
+#include "engine/tween/TransformTweens.h"
 #include "Game/UI/IncomeTextController.h"
 
 using DefaultNamespace::Game::Scriptables::FloatVariable;

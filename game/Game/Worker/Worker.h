@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/time/Routine.h"
-#include "engine/time/Tween.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 template <class T>

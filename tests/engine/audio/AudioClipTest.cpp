@@ -4,7 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/content/AssetDatabase.h"
-#include "tests/engine/audio/SoundFiles.h"
+#include "SoundFiles.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/time/GameClock.h"
-#include "tests/engine/audio/SoundFiles.h"
+#include "SoundFiles.h"
 
 namespace {
 

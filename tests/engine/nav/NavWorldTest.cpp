@@ -16,7 +16,7 @@
 #include "engine/nav/PathAgent.h"
 #include "engine/services/Log.h"
 #include "support/EngineFixture.h"
-#include "tests/engine/nav/NavTestGeometry.h"
+#include "NavTestGeometry.h"
 
 namespace engine {
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/services/Log.h"
 #include "engine/time/Time.h"
 #include "support/EngineFixture.h"
-#include "tests/engine/nav/NavTestGeometry.h"
+#include "NavTestGeometry.h"
 
 namespace engine {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
-#include "engine/time/TweenSystem.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"

@@ -2,7 +2,7 @@
 
 #include "App/Presentation/Controllers/CanvasController.h"
 #include "engine/core/Ref.h"
-#include "engine/time/Tween.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class Slider;

@@ -15,7 +15,7 @@
 #include "engine/services/Preferences.h"
 #include "engine/time/GameClock.h"
 #include "engine/time/Time.h"
-#include "engine/time/TweenSystem.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/App/AppFixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/core/Find.h"
 #include "engine/services/Random.h"
 #include "engine/time/Time.h"
-#include "engine/time/TweenSystem.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/App/AppFixture.h"

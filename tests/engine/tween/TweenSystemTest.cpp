@@ -1,4 +1,4 @@
-#include "engine/time/TweenSystem.h"
+#include "engine/tween/TweenSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/time/GameClock.h"
 #include "engine/time/RoutineScheduler.h"
-#include "engine/time/TransformTweens.h"
+#include "engine/tween/TransformTweens.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/time/TweenSystem.h"
+#include "engine/tween/TweenSystem.h"
 
 #include <algorithm>
 #include <cmath>

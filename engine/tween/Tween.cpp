@@ -1,10 +1,10 @@
-#include "engine/time/Tween.h"
+#include "engine/tween/Tween.h"
 
 #include "engine/services/Log.h"
 
 #include "engine/Engine.h"
 #include "engine/time/RoutineScheduler.h"
-#include "engine/time/TweenSystem.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace engine {
 

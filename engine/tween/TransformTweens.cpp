@@ -1,8 +1,8 @@
-#include "engine/time/TransformTweens.h"
+#include "engine/tween/TransformTweens.h"
 
 #include "engine/Engine.h"
 #include "engine/core/Transform.h"
-#include "engine/time/TweenSystem.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace engine {
 

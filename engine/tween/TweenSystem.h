@@ -11,8 +11,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/time/Ease.h"
-#include "engine/time/Tween.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 

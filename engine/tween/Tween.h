@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/time/Ease.h"
 #include "engine/time/Routine.h"
+#include "engine/tween/Ease.h"
 
 namespace engine {
 

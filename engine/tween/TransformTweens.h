@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/time/Tween.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 
