@@ -88,6 +88,7 @@ void EventSystem::OnDisable() {
     systems.erase(std::remove(systems.begin(), systems.end(), this), systems.end());
     _pointerPress.Reset();
     _pressActive = false;
+    _pressHits.clear();
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* object) {
@@ -132,6 +133,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPoint) {
 }
 
 void EventSystem::Process() {
+    _pressHits.clear();
     Canvas::ForceUpdateCanvases();
     const Input& input = Engine::Current().GetInput();
     const Vector2 position = input.MousePosition();
@@ -140,8 +142,8 @@ void EventSystem::Process() {
 }
 
 void EventSystem::Press(const Vector2& position) {
-    const std::vector<RaycastResult> hits = RaycastAll(position);
-    GameObject* hit = hits.empty() ? nullptr : hits.front().gameObject;
+    _pressHits = RaycastAll(position);
+    GameObject* hit = _pressHits.empty() ? nullptr : _pressHits.front().gameObject;
 
     PointerEventData data(this);
     data.SetPosition(position);

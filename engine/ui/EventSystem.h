@@ -72,6 +72,12 @@ public:
     // dispatches this frame's press and release.
     void Process();
 
+    // The hit test of this frame's press (RaycastAll at the press, before any handler ran),
+    // top-most first; empty in a frame without a press. Code that routes the same press
+    // elsewhere (the world) reads it instead of hit-testing the UI again, so both agree on
+    // what the press touched.
+    [[nodiscard]] const std::vector<RaycastResult>& PressHits() const { return _pressHits; }
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -82,6 +88,7 @@ private:
 
     Ref<GameObject> _selected;
     Ref<GameObject> _pointerPress;
+    std::vector<RaycastResult> _pressHits;
     bool _pressActive = false;
     Vector2 _pressPosition{0.0f};
     Ref<GameObject> _rawPointerPress;

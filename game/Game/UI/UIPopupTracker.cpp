@@ -60,7 +60,9 @@ void UIPopupTracker::ProcessInput() {
     const engine::Input& input = engine::Engine::Current().GetInput();
     if (!input.GetMouseButtonDown(0)) return;
     const engine::Vector2 position = input.MousePosition();
-    if (IsPointerOverUI(engine::EventSystem::RaycastAll(position))) return;
+    // The event system has hit-tested this press already; the UI is not tested twice.
+    const engine::EventSystem* events = engine::EventSystem::Current();
+    if (events != nullptr && IsPointerOverUI(events->PressHits())) return;
     if (TryClickColliderButton(position)) return;
     DisposePopup();
 }

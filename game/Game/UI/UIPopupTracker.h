@@ -23,7 +23,9 @@ class IToggleableUI;
 //
 // Routing, in the frame the primary pointer goes down (nothing happens while it is held or
 // when it comes up): a press on any UI element of the "UI" layer belongs to the UI and stops
-// here. Otherwise a ray from the scene camera through the press, of unlimited length, against
+// here. What the press touched on the UI is the event system's own hit test of it
+// (EventSystem::PressHits, made before this Update and before any UI handler ran); without an
+// event system nothing routes presses to the UI, so none belongs to it. Otherwise a ray from the scene camera through the press, of unlimited length, against
 // the "WorldSpaceTapLayer" layer only, takes the nearest hit: a ColliderButton on the hit
 // collider's own object gets OnClickCallback (handled, even when the button is locked out, so
 // the open popup stays open). A miss, or a hit without a ColliderButton, disposes the popup.

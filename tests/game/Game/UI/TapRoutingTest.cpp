@@ -22,6 +22,7 @@
 #include "engine/render/Camera.h"
 #include "engine/services/Haptics.h"
 #include "engine/time/Time.h"
+#include "engine/ui/EventHandlers.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -50,6 +51,13 @@ public:
     bool focusesCamera = false;
 };
 SF_REGISTER_COMPONENT(TapProbe, "TapRoutingTest.TapProbe", engine::Component);
+
+// A UI element that goes away as soon as it is pressed, as a dismissable hint does.
+class HideOnPress : public engine::Component, public engine::IPointerDownHandler {
+public:
+    void OnPointerDown(engine::PointerEventData&) override { GetGameObject().SetActive(false); }
+};
+SF_REGISTER_COMPONENT(HideOnPress, "TapRoutingTest.HideOnPress", engine::Component);
 
 // The camera looks straight down at the ground (y = 0) from 20 units up, 10 units of world
 // above and below the screen's centre, so a world point (x, 0, z) is at screen pixel
@@ -80,6 +88,8 @@ const char* kScene = R"({"objects": [
                   {"type": "Game.UI.ColliderButton"}]},
   {"name": "Hud", "rect": {}, "components": [{"type": "Canvas"}], "children": [
     {"name": "Panel", "active": false, "rect": {"anchoredPosition": [-288, 0], "sizeDelta": [100, 100]}, "components": [{"type": "Image"}]},
+    {"name": "Hint", "active": false, "rect": {"anchoredPosition": [-288, 0], "sizeDelta": [100, 100]},
+     "components": [{"type": "Image"}, {"type": "TapRoutingTest.HideOnPress"}]},
     {"name": "Glow", "layer": "Default", "rect": {"anchoredPosition": [0, -288], "sizeDelta": [100, 100]},
      "components": [{"type": "Image"}]}]}
 ]})";
@@ -161,6 +171,23 @@ TEST_F(TapRoutingTest, APressOnUIOfTheUILayerNeverReachesTheWorld) {
     EXPECT_EQ(tent->taps, 1);
     EXPECT_EQ(Haptics(), 0u);
     EXPECT_EQ(tracker->CurrentPopup(), tent->popup) << "the open popup stays open";
+    EXPECT_EQ(deFocusCount, 0);
+}
+
+// The UI's own hit test of the press decides: a UI element that its press hides still took
+// that press, so the tap target under it is not tapped as well.
+TEST_F(TapRoutingTest, APressBelongsToTheUIItTouchedEvenWhenItsHandlerHidesIt) {
+    Tap(kTent);
+    ASSERT_EQ(tracker->CurrentPopup(), tent->popup);
+    engine::GameObject* hint = engine::FindObject("Hud/Hint", true);
+    hint->SetActive(true);  // now over the tent
+    Step(10);
+    _engine.GetHaptics().ClearPlayed();
+    Tap(kTent);
+    EXPECT_FALSE(hint->ActiveSelf()) << "the hint took the press";
+    EXPECT_EQ(tent->taps, 1);
+    EXPECT_EQ(Haptics(), 0u);
+    EXPECT_EQ(tracker->CurrentPopup(), tent->popup);
     EXPECT_EQ(deFocusCount, 0);
 }
 
