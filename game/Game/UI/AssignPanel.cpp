@@ -2,11 +2,11 @@
 
 #include "App/AppModules/HapticManager.h"
 #include "Game/Harvester/Harvester.h"
+#include "Game/Managers/WorkerManager.h"
 #include "Game/UI/WorkerImage.h"
+#include "Locator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
-#include "Game/Managers/WorkerManager.h"
-#include "Locator.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
