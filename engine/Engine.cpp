@@ -29,18 +29,18 @@ Engine* g_current = nullptr;
 }
 
 Engine::Engine()
-    : _world(std::make_unique<World>()),
+    : _world(std::make_unique<engine::World>()),
       _scenes(std::make_unique<SceneManager>()),
       _clock(std::make_unique<GameClock>()),
       _routines(std::make_unique<RoutineScheduler>()),
       _assets(std::make_unique<AssetDatabase>()),
-      _haptics(std::make_unique<Haptics>()),
+      _haptics(std::make_unique<engine::Haptics>()),
       _debug(std::make_unique<DebugOptions>()),
-      _random(std::make_unique<Random>()),
+      _random(std::make_unique<engine::Random>()),
       _navigation(std::make_unique<NavWorld>()),
       _tweens(std::make_unique<TweenSystem>(*_clock)),
       _audio(std::make_unique<AudioSystem>(*_clock)),
-      _input(std::make_unique<Input>()),
+      _input(std::make_unique<engine::Input>()),
       _previous(g_current) {
     g_current = this;
 }

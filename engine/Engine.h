@@ -24,6 +24,8 @@ class Input;
 
 // The engine context: owns the subsystems of one run and drives the frame.
 //
+// Accessors are named after what they return (World(), Input(), Clock(), ...), with no Get.
+//
 // One Engine is current at a time (the last one constructed and not yet destroyed); engine
 // code and game code reach the subsystems through Engine::Current(). Tests construct their own.
 class Engine {
@@ -36,14 +38,14 @@ public:
     [[nodiscard]] static Engine& Current();
     [[nodiscard]] static bool HasCurrent();
 
-    [[nodiscard]] World& GetWorld() { return *_world; }
+    [[nodiscard]] engine::World& World() { return *_world; }
     [[nodiscard]] SceneManager& Scenes() { return *_scenes; }
     [[nodiscard]] GameClock& Clock() { return *_clock; }
     [[nodiscard]] RoutineScheduler& Routines() { return *_routines; }
     [[nodiscard]] AssetDatabase& Assets() { return *_assets; }
-    [[nodiscard]] Haptics& GetHaptics() { return *_haptics; }
+    [[nodiscard]] engine::Haptics& Haptics() { return *_haptics; }
     [[nodiscard]] DebugOptions& Debug() { return *_debug; }
-    [[nodiscard]] Random& GetRandom() { return *_random; }
+    [[nodiscard]] engine::Random& Random() { return *_random; }
     // The navigation mesh of the loaded level and its path queries.
     [[nodiscard]] NavWorld& Navigation() { return *_navigation; }
 
@@ -56,7 +58,7 @@ public:
     [[nodiscard]] AnalyticsClient& Analytics();
     [[nodiscard]] TweenSystem& Tweens() { return *_tweens; }
     [[nodiscard]] AudioSystem& Audio() { return *_audio; }
-    [[nodiscard]] Input& GetInput() { return *_input; }
+    [[nodiscard]] engine::Input& Input() { return *_input; }
 
     // Runs one frame that lasted `unscaledSeconds` of real time; its phases, in order, are the
     // lines of Engine::Frame (Engine.cpp).
@@ -71,14 +73,14 @@ public:
     std::function<void()> onDraw;
 
 private:
-    std::unique_ptr<World> _world;
+    std::unique_ptr<engine::World> _world;
     std::unique_ptr<SceneManager> _scenes;
     std::unique_ptr<GameClock> _clock;
     std::unique_ptr<RoutineScheduler> _routines;
     std::unique_ptr<AssetDatabase> _assets;
-    std::unique_ptr<Haptics> _haptics;
+    std::unique_ptr<engine::Haptics> _haptics;
     std::unique_ptr<DebugOptions> _debug;
-    std::unique_ptr<Random> _random;
+    std::unique_ptr<engine::Random> _random;
     std::unique_ptr<NavWorld> _navigation;
     std::filesystem::path _saveDirectory;
     std::unique_ptr<SaveStore> _save;
@@ -87,7 +89,7 @@ private:
     std::unique_ptr<TweenSystem> _tweens;
     // After the assets: clips give their mixer data back before the device closes.
     std::unique_ptr<AudioSystem> _audio;
-    std::unique_ptr<Input> _input;
+    std::unique_ptr<engine::Input> _input;
     Engine* _previous = nullptr;
 };
 

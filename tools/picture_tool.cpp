@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Instantiate(*model, &stand->GetTransform(), false);
-    engine.GetInput().SetScreenSize({static_cast<float>(size), static_cast<float>(size)});
+    engine.Input().SetScreenSize({static_cast<float>(size), static_cast<float>(size)});
     engine.Frame(1.0f / 60.0f);
 
     auto renderer = engine::Renderer::CreateOffscreen(size, size, &error);

@@ -138,10 +138,10 @@ void Application::RecordMilestone(std::string name) {
 void Application::NotifyPause(bool paused) {
     if (paused == _paused) return;
     _paused = paused;
-    _engine->GetWorld().BroadcastPause(paused);
+    _engine->World().BroadcastPause(paused);
 }
 
-void Application::NotifyFocus(bool focused) { _engine->GetWorld().BroadcastFocus(focused); }
+void Application::NotifyFocus(bool focused) { _engine->World().BroadcastFocus(focused); }
 
 bool Application::Boot(std::string& error) {
     if (auto level = ParseLogLevel(_options.logLevel)) {
@@ -155,9 +155,9 @@ bool Application::Boot(std::string& error) {
         if (!ScriptPlayer::Load(_options.script, *_script, error)) return false;
     }
     _engine = std::make_unique<Engine>();
-    _engine->GetInput().SetScreenSize({1080.0f, 1920.0f});
+    _engine->Input().SetScreenSize({1080.0f, 1920.0f});
     _scriptInput = std::make_unique<ScreenInput>(*_engine, kScriptFinger);
-    if (_options.seed) _engine->GetRandom().Seed(*_options.seed);
+    if (_options.seed) _engine->Random().Seed(*_options.seed);
     _engine->OpenSaveDirectory(_options.saveDir.empty() ? DefaultSaveDir() : _options.saveDir);
     _engine->Assets().SetRoot(_options.contentDir);
 
@@ -251,7 +251,7 @@ void Application::Fail(std::string_view reason) {
 
 bool Application::Shutdown() {
     // The orderly quit: every active component hears it, then the state is written out.
-    _engine->GetWorld().BroadcastQuit();
+    _engine->World().BroadcastQuit();
     bool written = true;
     if (!_options.screenshot.empty() && !WriteScreenshot()) {
         Log::Error("Cannot write the screenshot to {}", _options.screenshot.string());
@@ -273,12 +273,12 @@ bool Application::WriteScreenshot() const {
         return false;
     }
     renderer->SetContentRoot(_engine->Assets().Root());
-    const Vector2 screen = _engine->GetInput().ScreenSize();
-    _engine->GetInput().SetScreenSize({1080.0f, 1920.0f});
+    const Vector2 screen = _engine->Input().ScreenSize();
+    _engine->Input().SetScreenSize({1080.0f, 1920.0f});
     RenderSystem::Draw(*_engine, *renderer);
     const bool ok = renderer->SavePNG(_options.screenshot);
     renderer->EndFrame();
-    _engine->GetInput().SetScreenSize(screen);
+    _engine->Input().SetScreenSize(screen);
     return ok;
 }
 

@@ -45,7 +45,6 @@ public:
     // Keeps the screen awake while the game runs (true) or lets it sleep.
     static void SetScreenNeverSleep(bool neverSleep);
 
-    [[nodiscard]] Engine& GetEngine() { return *_engine; }
     [[nodiscard]] const RunOptions& Options() const { return _options; }
     // Pictures shown in the window so far; 0 headless. The first is drawn once the persistent
     // scene is created, before the first frame.

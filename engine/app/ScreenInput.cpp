@@ -43,7 +43,7 @@ bool IsSelfOrAncestor(const GameObject* ancestor, const GameObject* object) {
 }  // namespace
 
 void ScreenInput::Pointer(PointerPhase phase, Vector2 reference) {
-    Input& input = _engine.GetInput();
+    Input& input = _engine.Input();
     const Vector2 p = ToScreen(reference);
     switch (phase) {
         case PointerPhase::Down: input.InjectTouchDown(_finger, p); break;
@@ -121,12 +121,12 @@ bool ScreenInput::CallMethod(const std::string& nameOrPath, const std::string& m
 void ScreenInput::Warn(const std::string& message) { Log::Warning("{}", message); }
 
 Vector2 ScreenInput::ToScreen(Vector2 reference) const {
-    const Vector2 screen = _engine.GetInput().ScreenSize();
+    const Vector2 screen = _engine.Input().ScreenSize();
     return {reference.x * screen.x / 1080.0f, (1920.0f - reference.y) * screen.y / 1920.0f};
 }
 
 Vector2 ScreenInput::ToReference(Vector2 p) const {
-    const Vector2 screen = _engine.GetInput().ScreenSize();
+    const Vector2 screen = _engine.Input().ScreenSize();
     return {p.x * 1080.0f / screen.x, 1920.0f - p.y * 1920.0f / screen.y};
 }
 

@@ -61,7 +61,7 @@ bool WindowHost::Open(Engine& engine, int width, int height, std::string& error)
     _debug = std::make_unique<DebugPanel>(_window, _renderer->Native(), engine.Debug());
     SDL_DisableScreenSaver();
     if (!engine.Audio().OpenDevice()) Log::Warning("No audio device; the game runs silent");
-    engine.GetHaptics().SetDeviceEnabled(true);
+    engine.Haptics().SetDeviceEnabled(true);
     Resize(engine);
     _engine = &engine;
     engine.onDraw = [this] { Draw(*_engine); };
@@ -70,11 +70,11 @@ bool WindowHost::Open(Engine& engine, int width, int height, std::string& error)
 }
 
 void WindowHost::Resize(Engine& engine) {
-    engine.GetInput().SetScreenSize({static_cast<float>(_renderer->Width()), static_cast<float>(_renderer->Height())});
+    engine.Input().SetScreenSize({static_cast<float>(_renderer->Width()), static_cast<float>(_renderer->Height())});
 }
 
 void WindowHost::PumpEvents(Engine& engine, const Callbacks& cb) {
-    Input& input = engine.GetInput();
+    Input& input = engine.Input();
     int windowW = 1;
     int windowH = 1;
     SDL_GetWindowSize(_window, &windowW, &windowH);

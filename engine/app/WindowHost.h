@@ -45,7 +45,6 @@ public:
     // length of the frame in seconds.
     float WaitForNextFrame(Engine& engine);
 
-    [[nodiscard]] Renderer* GetRenderer() const { return _renderer.get(); }
     // Pictures presented so far.
     [[nodiscard]] long long PresentedPictures() const { return _presented; }
 

@@ -21,7 +21,7 @@ void Component::SetName(std::string name) {
 void Component::SetEnabled(bool enabled) {
     if (enabled == _enabled) return;
     if (Engine::HasCurrent() && _gameObject) {
-        Engine::Current().GetWorld().SetComponentEnabled(*this, enabled);
+        Engine::Current().World().SetComponentEnabled(*this, enabled);
     } else {
         _enabled = enabled;
     }

@@ -81,8 +81,8 @@ void GameObject::SetActive(bool active) {
     _activeSelf = active;
     const bool now = ActiveInHierarchy();
     if (!Engine::HasCurrent()) return;
-    if (!was && now) Engine::Current().GetWorld().Activate(*this);
-    if (was && !now) Engine::Current().GetWorld().Deactivate(*this);
+    if (!was && now) Engine::Current().World().Activate(*this);
+    if (was && !now) Engine::Current().World().Deactivate(*this);
 }
 
 Scene* GameObject::GetScene() const {
@@ -116,7 +116,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->_gameObject = this;
     _components.push_back(std::move(component));
-    if (Engine::HasCurrent()) Engine::Current().GetWorld().ComponentAdded(*raw);
+    if (Engine::HasCurrent()) Engine::Current().World().ComponentAdded(*raw);
     return raw;
 }
 
@@ -169,12 +169,12 @@ void GameObject::AttachChild(std::unique_ptr<GameObject> child, int index) {
 
 void Destroy(GameObject* object) {
     if (!object || object->IsDestroyQueued() || !Engine::HasCurrent()) return;
-    Engine::Current().GetWorld().QueueDestroy(*object);
+    Engine::Current().World().QueueDestroy(*object);
 }
 
 void Destroy(Component* component) {
     if (!component || !Engine::HasCurrent()) return;
-    Engine::Current().GetWorld().QueueDestroy(*component);
+    Engine::Current().World().QueueDestroy(*component);
 }
 
 }  // namespace engine

@@ -32,7 +32,7 @@ GameObject* Instantiate(const GameObject& original, Transform* parent, bool keep
         raw->GetTransform().SetPosition(worldPos);
         raw->GetTransform().SetRotation(worldRot);
     }
-    if (raw->ActiveInHierarchy()) Engine::Current().GetWorld().Activate(*raw);
+    if (raw->ActiveInHierarchy()) Engine::Current().World().Activate(*raw);
     return raw;
 }
 
@@ -41,7 +41,7 @@ GameObject* Instantiate(const GameObject& original, const Vector3& position, con
     GameObject* raw = TargetScene().InsertRoot(std::move(copy));
     raw->GetTransform().SetPosition(position);
     raw->GetTransform().SetRotation(rotation);
-    if (raw->ActiveInHierarchy()) Engine::Current().GetWorld().Activate(*raw);
+    if (raw->ActiveInHierarchy()) Engine::Current().World().Activate(*raw);
     return raw;
 }
 
@@ -51,7 +51,7 @@ GameObject* Instantiate(const GameObject& original, Scene& scene) {
     GameObject* raw = scene.InsertRoot(ContentBuilder::Clone(original));
     raw->GetTransform().SetPosition(worldPos);
     raw->GetTransform().SetRotation(worldRot);
-    if (raw->ActiveInHierarchy()) Engine::Current().GetWorld().Activate(*raw);
+    if (raw->ActiveInHierarchy()) Engine::Current().World().Activate(*raw);
     return raw;
 }
 

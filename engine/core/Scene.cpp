@@ -11,7 +11,7 @@ Scene::Scene(std::string name, int buildIndex, std::string path)
 
 Scene::~Scene() {
     if (Engine::HasCurrent()) {
-        for (auto& root : _roots) Engine::Current().GetWorld().TearDown(*root);
+        for (auto& root : _roots) Engine::Current().World().TearDown(*root);
     }
     _roots.clear();
 }
@@ -30,7 +30,7 @@ GameObject* Scene::InsertRoot(std::unique_ptr<GameObject> object, int index) {
 
 GameObject* Scene::AddRoot(std::unique_ptr<GameObject> object, int index) {
     GameObject* raw = InsertRoot(std::move(object), index);
-    if (raw->ActiveInHierarchy() && Engine::HasCurrent()) Engine::Current().GetWorld().Activate(*raw);
+    if (raw->ActiveInHierarchy() && Engine::HasCurrent()) Engine::Current().World().Activate(*raw);
     return raw;
 }
 

@@ -24,7 +24,7 @@ void ActivateRoots(Scene& scene) {
     for (const auto& root : scene.Roots()) roots.emplace_back(root.get());
     for (const auto& ref : roots) {
         GameObject* root = ref.Get();
-        if (root && root->ActiveInHierarchy()) Engine::Current().GetWorld().Activate(*root);
+        if (root && root->ActiveInHierarchy()) Engine::Current().World().Activate(*root);
     }
 }
 }  // namespace
@@ -137,7 +137,7 @@ void SceneManager::UnloadAll() {
         auto roots = std::move(_surviving->_roots);
         _surviving->_roots.clear();
         if (Engine::HasCurrent()) {
-            for (auto& r : roots) Engine::Current().GetWorld().TearDown(*r);
+            for (auto& r : roots) Engine::Current().World().TearDown(*r);
         }
     }
     _active = nullptr;

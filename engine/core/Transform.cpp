@@ -104,8 +104,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     const bool now = self.ActiveInHierarchy();
     if (Engine::HasCurrent()) {
-        if (!was && now) Engine::Current().GetWorld().Activate(self);
-        if (was && !now) Engine::Current().GetWorld().Deactivate(self);
+        if (!was && now) Engine::Current().World().Activate(self);
+        if (was && !now) Engine::Current().World().Deactivate(self);
     }
 }
 

@@ -25,7 +25,7 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-// The frame's touch and mouse state, owned by the Engine (Engine::GetInput()).
+// The frame's touch and mouse state, owned by the Engine (Engine::Input()).
 //
 // Coordinates: every position the class takes or gives is in screen pixels with the origin at
 // the BOTTOM-LEFT corner of the screen, x to the right and y up (the convention of screen-space

@@ -24,7 +24,7 @@ void CollectGraphics(const GameObject& object, std::vector<Graphic*>& out) {
 }  // namespace
 
 Vector2 Canvas::ScreenSize() {
-    return Engine::HasCurrent() ? Engine::Current().GetInput().ScreenSize() : Vector2(1080.0f, 1920.0f);
+    return Engine::HasCurrent() ? Engine::Current().Input().ScreenSize() : Vector2(1080.0f, 1920.0f);
 }
 
 bool Canvas::IsRootCanvas() const {

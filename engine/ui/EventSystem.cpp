@@ -135,7 +135,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPoint) {
 void EventSystem::Process() {
     _pressHits.clear();
     Canvas::ForceUpdateCanvases();
-    const Input& input = Engine::Current().GetInput();
+    const Input& input = Engine::Current().Input();
     const Vector2 position = input.MousePosition();
     if (input.GetMouseButtonDown(0)) Press(position);
     if (input.GetMouseButtonUp(0)) Release(position);

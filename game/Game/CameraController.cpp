@@ -57,7 +57,7 @@ void CameraController::OnDestroy() {
 }
 
 engine::Vector2 CameraController::GetInputPosition() {
-    const engine::Input& input = engine::Engine::Current().GetInput();
+    const engine::Input& input = engine::Engine::Current().Input();
     if (input.TouchCount() > 0) return input.GetTouch(0).position;
     return input.MousePosition();
 }
@@ -70,7 +70,7 @@ bool CameraController::TouchIsOverUI() const {
 }
 
 void CameraController::Update() {
-    const engine::Input& input = engine::Engine::Current().GetInput();
+    const engine::Input& input = engine::Engine::Current().Input();
     const engine::Vector2 inputPos = GetInputPosition();
     if (_isFocusedOnSomething || TouchIsOverUI()) return;
 

@@ -18,7 +18,7 @@ namespace {
 // Writes its per-frame hooks to the journal, with the touches its Update sees.
 class FrameProbe : public Component {
 protected:
-    void Update() override { Journal().push_back("Update touches=" + std::to_string(Engine::Current().GetInput().TouchCount())); }
+    void Update() override { Journal().push_back("Update touches=" + std::to_string(Engine::Current().Input().TouchCount())); }
     void LateUpdate() override { Journal().push_back("LateUpdate"); }
     void OnDestroy() override { Journal().push_back("OnDestroy"); }
 };
@@ -38,7 +38,7 @@ TEST_F(EngineFrameTest, InjectionComesFirstAndTheDrawBeforeTheSweep) {
     _engine.onInjectInput = [this, &injectedAt](double frameTime) {
         injectedAt.push_back(frameTime);
         Journal().push_back("Inject");
-        _engine.GetInput().InjectTouchDown(0, {10.0f, 10.0f});
+        _engine.Input().InjectTouchDown(0, {10.0f, 10.0f});
     };
     bool aliveAtDraw = false;
     _engine.onDraw = [&] {

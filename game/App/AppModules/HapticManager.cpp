@@ -7,7 +7,7 @@
 namespace Velt::App::Managers {
 
 namespace {
-void Play(engine::HapticPreset preset) { engine::Engine::Current().GetHaptics().Play(preset); }
+void Play(engine::HapticPreset preset) { engine::Engine::Current().Haptics().Play(preset); }
 }  // namespace
 
 void HapticManager::PlayLightHaptic() { Play(engine::HapticPreset::Light); }
@@ -17,7 +17,7 @@ void HapticManager::PlayRigidHaptic() { Play(engine::HapticPreset::Rigid); }
 void HapticManager::PlaySuccessHaptic() { Play(engine::HapticPreset::Success); }
 void HapticManager::PlayWarningHaptic() { Play(engine::HapticPreset::Warning); }
 
-void HapticManager::ToggleHapticOnOff(bool on) { engine::Engine::Current().GetHaptics().SetEnabled(on); }
+void HapticManager::ToggleHapticOnOff(bool on) { engine::Engine::Current().Haptics().SetEnabled(on); }
 
 }  // namespace Velt::App::Managers
 

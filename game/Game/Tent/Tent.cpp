@@ -173,7 +173,7 @@ WorkerSpawnPoint* Tent::GetRandomIdlePoint() {
     }
     if (free.empty()) return nullptr;
     if (free.size() == 1) return free.front();
-    const int index = engine::Engine::Current().GetRandom().Range(0, static_cast<int>(free.size()));
+    const int index = engine::Engine::Current().Random().Range(0, static_cast<int>(free.size()));
     return free[static_cast<std::size_t>(index)];
 }
 

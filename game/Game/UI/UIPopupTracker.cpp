@@ -57,7 +57,7 @@ void UIPopupTracker::OnDisable() {
 void UIPopupTracker::Update() { ProcessInput(); }
 
 void UIPopupTracker::ProcessInput() {
-    const engine::Input& input = engine::Engine::Current().GetInput();
+    const engine::Input& input = engine::Engine::Current().Input();
     if (!input.GetMouseButtonDown(0)) return;
     const engine::Vector2 position = input.MousePosition();
     // The event system has hit-tested this press already; the UI is not tested twice.

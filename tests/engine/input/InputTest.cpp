@@ -59,7 +59,7 @@ struct Step {
 };
 
 void RunSteps(engine::Engine& engine, const std::vector<Step>& steps) {
-    Input& input = engine.GetInput();
+    Input& input = engine.Input();
     for (size_t i = 0; i < steps.size(); ++i) {
         if (steps[i].inject) steps[i].inject(input);
         engine.Frame(1.0f / 60.0f);
@@ -86,7 +86,7 @@ TEST(Input, TouchGoesThroughItsPhasesAndMirrorsThePrimaryButton) {
                           {1, TouchPhase::Ended, {120, 195}, {0, 0}, false, false, true}},
                          {nullptr, {0, TouchPhase::Began, {0, 0}, {0, 0}, false, false, false}},
                      });
-    EXPECT_EQ(engine.GetInput().MousePosition(), (Vector2{120, 195}));
+    EXPECT_EQ(engine.Input().MousePosition(), (Vector2{120, 195}));
 }
 
 TEST(Input, AnyFingerIdCanBeThePrimaryFinger) {
@@ -157,18 +157,18 @@ TEST(Input, EventsOfOneFrameAreSpreadSoNoEdgeIsLost) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Engine engine;
-        c.inject(engine.GetInput());
+        c.inject(engine.Input());
         for (size_t i = 0; i < c.frames.size(); ++i) {
             engine.Frame(1.0f / 60.0f);
-            ExpectFrame(View(engine.GetInput()), c.frames[i], "frame " + std::to_string(i + 1));
+            ExpectFrame(View(engine.Input()), c.frames[i], "frame " + std::to_string(i + 1));
         }
-        EXPECT_EQ(engine.GetInput().PendingEventCount(), 0u);
+        EXPECT_EQ(engine.Input().PendingEventCount(), 0u);
     }
 }
 
 TEST(Input, MouseEdgeFrameReportsThePointWhereTheEdgeHappened) {
     engine::Engine engine;
-    Input& input = engine.GetInput();
+    Input& input = engine.Input();
     input.InjectMouseMove({5, 5});
     input.InjectMouseButton(true);
     input.InjectMouseMove({50, 60});
@@ -183,7 +183,7 @@ TEST(Input, MouseEdgeFrameReportsThePointWhereTheEdgeHappened) {
 
 TEST(Input, OnlyTheFirstFingerActsAsThePrimaryButton) {
     engine::Engine engine;
-    Input& input = engine.GetInput();
+    Input& input = engine.Input();
     input.InjectTouchDown(1, {10, 10});
     input.InjectTouchDown(2, {500, 500});
     input.InjectTouchDown(3, {900, 900});
@@ -229,7 +229,7 @@ TEST(Input, OnlyTheFirstFingerActsAsThePrimaryButton) {
 
 TEST(Input, CanceledTouchReleasesTheButton) {
     engine::Engine engine;
-    Input& input = engine.GetInput();
+    Input& input = engine.Input();
     input.InjectTouchDown(1, {10, 10});
     engine.Frame(1.0f / 60.0f);
     input.CancelAll();
@@ -243,7 +243,7 @@ TEST(Input, CanceledTouchReleasesTheButton) {
 
 TEST(Input, StrayEventsAreHarmless) {
     engine::Engine engine;
-    Input& input = engine.GetInput();
+    Input& input = engine.Input();
     input.InjectTouchMove(9, {1, 1});  // never went down
     input.InjectTouchUp(9, {1, 1});
     input.InjectMouseButton(false);  // already up

@@ -29,7 +29,7 @@ protected:
         EXPECT_NE(renderer, nullptr) << error;
         if (!renderer) return -1;
         renderer->SetContentRoot(ContentDir());
-        _engine.GetInput().SetScreenSize({270.0f, 480.0f});
+        _engine.Input().SetScreenSize({270.0f, 480.0f});
         RenderSystem::Draw(_engine, *renderer);
         SurfacePtr pixels(renderer->ReadPixels());
         renderer->EndFrame();

@@ -48,7 +48,7 @@ TEST(Canvas, ScalesTheReferenceLayoutToFitTheScreen) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y);
-        engine.GetInput().SetScreenSize(c.screen);
+        engine.Input().SetScreenSize(c.screen);
         Canvas::ForceUpdateCanvases();
         const float s = c.scale;
         EXPECT_NEAR(canvas->ScaleFactor(), s, 1e-5f);

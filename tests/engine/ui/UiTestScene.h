@@ -46,12 +46,12 @@ inline engine::Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
 class UiScene {
 public:
     UiScene() {
-        _engine.GetInput().SetScreenSize({1080, 1920});
+        _engine.Input().SetScreenSize({1080, 1920});
         engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     }
 
     engine::Engine& Engine() { return _engine; }
-    engine::Input& Input() { return _engine.GetInput(); }
+    engine::Input& Input() { return _engine.Input(); }
     void Frame() { _engine.Frame(1.0f / 60.0f); }
 
     // The screen point (bottom-left origin) at `fromCenter` pixels from the screen's centre.

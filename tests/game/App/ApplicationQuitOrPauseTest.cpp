@@ -65,9 +65,9 @@ TEST_F(ApplicationQuitOrPauseTest, LosingFocusRunsTheActionsAndTheHookOutlivesIt
     EXPECT_EQ(hook->GetScene(), &_engine.Scenes().SurvivingScene());
     Step();
     ApplicationQuitOrPause::Add(&A);
-    _engine.GetWorld().BroadcastFocus(true);
+    _engine.World().BroadcastFocus(true);
     EXPECT_TRUE(Calls().empty()) << "gaining focus does nothing";
-    _engine.GetWorld().BroadcastFocus(false);
+    _engine.World().BroadcastFocus(false);
     EXPECT_EQ(Calls(), std::vector<std::string>{"A"});
 
     static_cast<void>(_engine.Scenes().UnloadSceneAsync(scene));

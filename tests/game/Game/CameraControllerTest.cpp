@@ -62,7 +62,7 @@ protected:
     }
     void TearDown() override { EventManager::ResetAll(); }
 
-    engine::Input& Input() { return _engine.GetInput(); }
+    engine::Input& Input() { return _engine.Input(); }
     engine::Transform& CameraTransform() { return cameraObject->GetTransform(); }
     Vector3 Local() { return CameraTransform().LocalPosition(); }
     engine::Transform* Marker(const char* name) { return &engine::FindObject(name)->GetTransform(); }

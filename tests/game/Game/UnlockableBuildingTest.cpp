@@ -51,7 +51,7 @@ TEST_P(PurchaseTest, BuysOnlyWithAtLeastThePrice) {
     EXPECT_EQ(Live()->Spice, c.expectedSpice);
     EXPECT_EQ(levelChanges, c.expectedLevel == 1 ? 1 : 0);
     EXPECT_EQ(harvester.UnlockVisual()->ActiveSelf(), c.expectedLevel == 0);
-    EXPECT_EQ(_engine.GetHaptics().Played().size(), c.expectedLevel == 1 ? 1u : 0u);
+    EXPECT_EQ(_engine.Haptics().Played().size(), c.expectedLevel == 1 ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Prices, PurchaseTest,

@@ -49,7 +49,7 @@ void LoadingScreenController::Start() {
     engine.Tweens().KillAll();
     _slider->SetValue(_slider->MinValue());
 
-    auto& random = engine.GetRandom();
+    auto& random = engine.Random();
     const int r = random.Range(0, 100);
     _playTwice = r > 50;
     int step1Target = 0;

@@ -113,7 +113,7 @@ TEST_F(GameManagerTest, DuplicateManagerSkipsItsOwnCreationSteps) {
 TEST_F(GameManagerTest, NothingIsSavedInTheFirstFiveSecondsThenEveryTriggerSaves) {
     LaunchBuild();
     StepUntilLoaded();
-    auto& world = _engine.GetWorld();
+    auto& world = _engine.World();
     const std::vector<std::pair<std::string, std::function<void()>>> triggers = {
         {"pause", [&] { world.BroadcastPause(true); }},
         {"resume", [&] { world.BroadcastPause(false); }},
@@ -144,7 +144,7 @@ TEST_F(GameManagerTest, FrozenGameClockKeepsTheNoSaveWindowOpen) {
     StepUntilLoaded();
     engine::Time::SetTimeScale(0.0f);
     Step(600);
-    _engine.GetWorld().BroadcastPause(true);
+    _engine.World().BroadcastPause(true);
     EXPECT_FALSE(StoredRecord().has_value());
     engine::Time::SetTimeScale(1.0f);
 }

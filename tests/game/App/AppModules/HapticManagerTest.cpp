@@ -20,7 +20,7 @@ TEST_F(HapticManagerTest, EachOperationPlaysItsPresetOnlyWhileHapticsAreOn) {
         {&HapticManager::PlayHighHaptic, HapticPreset::Heavy},      {&HapticManager::PlayRigidHaptic, HapticPreset::Rigid},
         {&HapticManager::PlaySuccessHaptic, HapticPreset::Success}, {&HapticManager::PlayWarningHaptic, HapticPreset::Warning},
     };
-    auto& haptics = _engine.GetHaptics();
+    auto& haptics = _engine.Haptics();
     std::vector<HapticPreset> expected;
     for (const auto& [play, preset] : cases) {
         play();

@@ -61,7 +61,7 @@ protected:
         while (GameManager::TimeElapsed() <= 5.05f) Step();
     }
 
-    void FocusLoss() { _engine.GetWorld().BroadcastFocus(false); }
+    void FocusLoss() { _engine.World().BroadcastFocus(false); }
 
     [[nodiscard]] json Stored() {
         const auto stored = StoredRecord();

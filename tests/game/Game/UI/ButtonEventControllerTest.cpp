@@ -41,8 +41,8 @@ protected:
         Step();
         defaultY = label->LocalPosition().y;
     }
-    void Press() { _engine.GetInput().InjectTouchDown(0, {540.0f, 960.0f}); }
-    void Release() { _engine.GetInput().InjectTouchUp(0, {540.0f, 960.0f}); }
+    void Press() { _engine.Input().InjectTouchDown(0, {540.0f, 960.0f}); }
+    void Release() { _engine.Input().InjectTouchUp(0, {540.0f, 960.0f}); }
     [[nodiscard]] long long FixedSteps() { return _engine.Clock().FixedStepCount(); }
     [[nodiscard]] engine::GameObject* Selected() { return engine::EventSystem::Current()->CurrentSelectedGameObject(); }
     [[nodiscard]] bool LooksPressed() const { return label->LocalPosition().y == defaultY - 15.0f; }
@@ -130,7 +130,7 @@ TEST_F(ButtonEventControllerTest, ANonInteractableButtonLetsGoWhileTheFingerStay
         EXPECT_EQ(repeats, c.expectedRepeats >= 0 ? c.expectedRepeats : atDisable);
         EXPECT_FALSE(LooksPressed());
         EXPECT_EQ(Selected(), nullptr);
-        EXPECT_EQ(_engine.GetInput().TouchCount(), 1) << "the finger is still down";
+        EXPECT_EQ(_engine.Input().TouchCount(), 1) << "the finger is still down";
         Release();
         Step();
     }

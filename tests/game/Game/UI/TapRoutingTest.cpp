@@ -120,7 +120,7 @@ protected:
         Step();
         // Past the tap targets' first lock-out.
         Step(15);
-        _engine.GetHaptics().ClearPlayed();
+        _engine.Haptics().ClearPlayed();
     }
     void TearDown() override {
         EventManager::ResetAll();
@@ -132,12 +132,12 @@ protected:
 
     // Press in one frame, release in the next.
     void Tap(Vector2 at) {
-        _engine.GetInput().InjectTouchDown(0, at);
+        _engine.Input().InjectTouchDown(0, at);
         Step();
-        _engine.GetInput().InjectTouchUp(0, at);
+        _engine.Input().InjectTouchUp(0, at);
         Step();
     }
-    [[nodiscard]] size_t Haptics() { return _engine.GetHaptics().Played().size(); }
+    [[nodiscard]] size_t Haptics() { return _engine.Haptics().Played().size(); }
     [[nodiscard]] float Scale(const TapProbe* probe) const { return probe->popup->GetTransform().LocalScale().x; }
 
     TapProbe* tent = nullptr;
@@ -157,7 +157,7 @@ TEST_F(TapRoutingTest, ATapOnATapTargetRunsItsActionWithALightHaptic) {
     Tap(kTent);
     EXPECT_EQ(tent->taps, 1);
     EXPECT_EQ(tracker->CurrentPopup(), tent->popup);
-    EXPECT_EQ(_engine.GetHaptics().Played(), std::vector<engine::HapticPreset>{engine::HapticPreset::Light});
+    EXPECT_EQ(_engine.Haptics().Played(), std::vector<engine::HapticPreset>{engine::HapticPreset::Light});
     EXPECT_EQ(deFocusCount, 0);
 }
 
@@ -166,7 +166,7 @@ TEST_F(TapRoutingTest, APressOnUIOfTheUILayerNeverReachesTheWorld) {
     ASSERT_EQ(tracker->CurrentPopup(), tent->popup);
     engine::FindObject("Hud/Panel", true)->SetActive(true);  // now over the tent
     Step(10);
-    _engine.GetHaptics().ClearPlayed();
+    _engine.Haptics().ClearPlayed();
     Tap(kTent);
     EXPECT_EQ(tent->taps, 1);
     EXPECT_EQ(Haptics(), 0u);
@@ -182,7 +182,7 @@ TEST_F(TapRoutingTest, APressBelongsToTheUIItTouchedEvenWhenItsHandlerHidesIt) {
     engine::GameObject* hint = engine::FindObject("Hud/Hint", true);
     hint->SetActive(true);  // now over the tent
     Step(10);
-    _engine.GetHaptics().ClearPlayed();
+    _engine.Haptics().ClearPlayed();
     Tap(kTent);
     EXPECT_FALSE(hint->ActiveSelf()) << "the hint took the press";
     EXPECT_EQ(tent->taps, 1);
@@ -203,7 +203,7 @@ TEST_F(TapRoutingTest, TapTargetsAreLockedAfterTheirFirstFrameAndAfterEachTap) {
 
     Tap(kTent);  // a popup is open throughout
     ASSERT_EQ(tracker->CurrentPopup(), tent->popup);
-    _engine.GetHaptics().ClearPlayed();
+    _engine.Haptics().ClearPlayed();
 
     struct Press {
         const char* name;
@@ -258,7 +258,7 @@ TEST_F(TapRoutingTest, APressThatReachesNoTapTargetClosesThePopupWithTheBackInAn
         deFocusCount = 0;
         // Frozen game: the close still plays, on the unscaled clock.
         engine::Time::SetTimeScale(0.0f);
-        _engine.GetInput().InjectTouchDown(0, c.at);
+        _engine.Input().InjectTouchDown(0, c.at);
         Step();
         EXPECT_EQ(tracker->CurrentPopup(), nullptr);
         EXPECT_EQ(deFocusCount, 2);
@@ -271,7 +271,7 @@ TEST_F(TapRoutingTest, APressThatReachesNoTapTargetClosesThePopupWithTheBackInAn
         EXPECT_GT(largest, 1.0f) << "back-in swells before it shrinks";
         Step();  // nine frames of tween time, 0.15 s, after the press frame
         EXPECT_FLOAT_EQ(Scale(tent), 0.0f);
-        _engine.GetInput().InjectTouchUp(0, c.at);
+        _engine.Input().InjectTouchUp(0, c.at);
         Step();
         EXPECT_EQ(deFocusCount, 2);
         EXPECT_EQ(tent->taps, 1) << "only the opening tap reached the tent";
@@ -281,16 +281,16 @@ TEST_F(TapRoutingTest, APressThatReachesNoTapTargetClosesThePopupWithTheBackInAn
 }
 
 TEST_F(TapRoutingTest, OnlyThePressCountsAndAPressWithNothingOpenReturnsNothing) {
-    _engine.GetInput().InjectTouchDown(0, kEmpty);
+    _engine.Input().InjectTouchDown(0, kEmpty);
     Step();
     EXPECT_EQ(deFocusCount, 0);
     // A popup that opens while the finger stays down is not closed by the hold or the release.
     tent->popup->Toggle(true, false, nullptr);
     for (int frame = 0; frame < 10; ++frame) {
-        _engine.GetInput().InjectTouchMove(0, kEmpty + Vector2(frame, 0));
+        _engine.Input().InjectTouchMove(0, kEmpty + Vector2(frame, 0));
         Step();
     }
-    _engine.GetInput().InjectTouchUp(0, kEmpty);
+    _engine.Input().InjectTouchUp(0, kEmpty);
     Step();
     EXPECT_EQ(tracker->CurrentPopup(), tent->popup);
     EXPECT_EQ(deFocusCount, 0);

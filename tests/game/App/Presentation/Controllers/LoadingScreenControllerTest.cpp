@@ -72,7 +72,7 @@ TEST_F(LoadingScreenControllerTest, FirstDrawDecidesBetweenThreeAndTwoSteps) {
         SCOPED_TRACE(fmt::format("r = {}", c.r));
         _engine.Scenes().UnloadAll();
         ResetStatics();
-        _engine.GetRandom().Seed(SeedWithFirstDraw(c.r));
+        _engine.Random().Seed(SeedWithFirstDraw(c.r));
         LaunchWithLoadingBar();
 
         Step();  // the first frame: the level load starts and the loading canvas fills from 0
