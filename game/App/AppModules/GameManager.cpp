@@ -4,14 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "App/AppModules/AppEventManager.h"
 #include "App/AppModules/LevelSceneManager.h"
 #include "App/AppModules/UIManager.h"
 #include "App/ApplicationQuitOrPause.h"
-#include "App/Presentation/Controllers/CanvasController.h"
-#include "App/Presentation/Managers/CanvasManager.h"
 #include "Building.h"
 #include "Game/Armory/Armory.h"
 #include "Game/Harvester/Harvester.h"
@@ -40,21 +36,6 @@ float GameManager::gameStartTime = 0.0f;
 
 namespace {
 constexpr float kNoSaveSeconds = 5.0f;
-
-// The run report's "level" and "canvas" keys.
-void ReportAppState(nlohmann::json& report) {
-    if (const auto* gameManager = engine::FindFirstObjectOfType<GameManager>()) report["level"] = gameManager->Level();
-    const auto* canvasManager = engine::FindFirstObjectOfType<CanvasManager>();
-    const CanvasController* shown = canvasManager != nullptr ? canvasManager->ShownCanvas() : nullptr;
-    report["canvas"] = shown != nullptr ? nlohmann::json(CanvasTypeName(shown->CanvasType())) : nlohmann::json(nullptr);
-}
-
-void RegisterReportProviderOnce() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    engine::Application::AddReportProvider(&ReportAppState);
-}
 }  // namespace
 
 void GameManager::Reflect(engine::TypeBuilder<GameManager>& type) {
@@ -91,7 +72,6 @@ void GameManager::Awake() {
     engine::Engine::Current().Tweens().SetCapacity(2500, 500);
     App::ApplicationQuitOrPause::Add(this, &GameManager::SaveGame);
     engine::Application::SetScreenNeverSleep(true);
-    RegisterReportProviderOnce();
 }
 
 void GameManager::Start() { AppEventManager::InvokeOnGameLaunched(); }

@@ -1,14 +1,11 @@
 #include "Game/Managers/EconomyManager.h"
 
-#include <nlohmann/json.hpp>
-
 #include "App/AppModules/GameManager.h"
 #include "Game/Managers/EventManager.h"
 #include "Game/Scriptables/StatsCache.h"
 #include "Locator.h"
 #include "Utilities/Saturation.h"
 #include "engine/Engine.h"
-#include "engine/app/Application.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/services/DebugOptions.h"
 
@@ -16,22 +13,6 @@ namespace Game::Managers {
 
 using DefaultNamespace::Game::Scriptables::StatsCache;
 using Velt::App::Managers::GameManager;
-
-namespace {
-
-// The run report's "spice" and "metal": the live balances of the loaded level, null without one.
-void ReportBalances(nlohmann::json& report) {
-    const StatsCache* balances = Locator::LiveBalances();
-    report["spice"] = balances != nullptr ? nlohmann::json(balances->Spice) : nlohmann::json(nullptr);
-    report["metal"] = balances != nullptr ? nlohmann::json(balances->Metal) : nlohmann::json(nullptr);
-}
-
-const bool reportRegistered = [] {
-    engine::Application::AddReportProvider(&ReportBalances);
-    return true;
-}();
-
-}  // namespace
 
 void EconomyManager::Reflect(engine::TypeBuilder<EconomyManager>& type) {
     type.Method("CheatMoney5K", &EconomyManager::CheatMoney5K)

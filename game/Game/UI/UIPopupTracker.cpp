@@ -4,11 +4,7 @@
 #include "Game/UI/ColliderButton.h"
 #include "Game/UI/IToggleableUI.h"
 #include "Locator.h"
-#include <nlohmann/json.hpp>
-
 #include "engine/Engine.h"
-#include "engine/app/Application.h"
-#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/input/Input.h"
@@ -20,22 +16,6 @@
 namespace Game::UI {
 
 using ::Game::Managers::EventManager;
-
-namespace {
-
-// The run report's "openPopup": the hierarchy path of the open popup's object, null when none.
-void ReportOpenPopup(nlohmann::json& report) {
-    const auto* tracker = engine::FindFirstObjectOfType<UIPopupTracker>();
-    const auto* popup = tracker != nullptr ? dynamic_cast<const engine::Component*>(tracker->CurrentPopup()) : nullptr;
-    report["openPopup"] = popup != nullptr ? nlohmann::json(popup->GetGameObject().HierarchyPath()) : nlohmann::json(nullptr);
-}
-
-const bool reportRegistered = [] {
-    engine::Application::AddReportProvider(&ReportOpenPopup);
-    return true;
-}();
-
-}  // namespace
 
 void UIPopupTracker::Reflect(engine::TypeBuilder<UIPopupTracker>& /*type*/) {}
 

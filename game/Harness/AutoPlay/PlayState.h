@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace Game::AutoPlay {
+namespace Harness::AutoPlay {
 
 // One upgradeable stat as the built-in player sees it.
 struct StatView {
@@ -63,4 +63,4 @@ struct Step {
     bool operator==(const Step&) const = default;
 };
 
-}  // namespace Game::AutoPlay
+}  // namespace Harness::AutoPlay

@@ -4,14 +4,14 @@
 #include <optional>
 #include <vector>
 
-#include "Game/AutoPlay/PlayState.h"
+#include "Harness/AutoPlay/PlayState.h"
 #include "engine/app/BuiltInPlayer.h"
 #include "engine/core/Math.h"
 #include "engine/services/Random.h"
 
 class Building;
 
-namespace Game::AutoPlay {
+namespace Harness::AutoPlay {
 
 // The player `--autoplay` runs: before each action it reads the level (balances, buildings,
 // panels, idle workers), lets the PlayPlanner choose, and carries the step out as a person
@@ -48,4 +48,4 @@ private:
     std::size_t _groundPoint = 0;
 };
 
-}  // namespace Game::AutoPlay
+}  // namespace Harness::AutoPlay

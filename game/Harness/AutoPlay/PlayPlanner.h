@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Game/AutoPlay/PlayState.h"
+#include "Harness/AutoPlay/PlayState.h"
 
-namespace Game::AutoPlay {
+namespace Harness::AutoPlay {
 
 // The built-in player's decisions: an ordered list of goals, the first one that is wanted and
 // can be done now wins; then the one input step toward it from the panels that are open now.
@@ -34,4 +34,4 @@ public:
     [[nodiscard]] static const char* ButtonFor(Intent::Kind kind);
 };
 
-}  // namespace Game::AutoPlay
+}  // namespace Harness::AutoPlay

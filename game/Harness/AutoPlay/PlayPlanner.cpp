@@ -1,8 +1,8 @@
-#include "Game/AutoPlay/PlayPlanner.h"
+#include "Harness/AutoPlay/PlayPlanner.h"
 
 #include <fmt/format.h>
 
-namespace Game::AutoPlay {
+namespace Harness::AutoPlay {
 
 namespace {
 using Kind = Intent::Kind;
@@ -161,4 +161,4 @@ std::optional<std::string> PlayPlanner::Milestone(const Intent& intent, const Bu
     return std::nullopt;
 }
 
-}  // namespace Game::AutoPlay
+}  // namespace Harness::AutoPlay

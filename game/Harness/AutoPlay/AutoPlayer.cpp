@@ -1,9 +1,8 @@
-#include "Game/AutoPlay/AutoPlayer.h"
+#include "Harness/AutoPlay/AutoPlayer.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "Game/AutoPlay/PlayPlanner.h"
 #include "Game/Base/Base.h"
 #include "Game/Harvester/Harvester.h"
 #include "Game/Managers/WorkerManager.h"
@@ -14,6 +13,7 @@
 #include "Game/UI/HarvesterMainUpgradePopup.h"
 #include "Game/UI/HarvesterUpgradePanelUI.h"
 #include "Game/UI/Popup.h"
+#include "Harness/AutoPlay/PlayPlanner.h"
 #include "Locator.h"
 #include "engine/app/Application.h"
 #include "engine/app/ScreenInput.h"
@@ -23,7 +23,7 @@
 
 using DefaultNamespace::Game::Scriptables::Stat;
 
-namespace Game::AutoPlay {
+namespace Harness::AutoPlay {
 
 namespace {
 constexpr double kFirstActionAt = 1.5;
@@ -212,4 +212,4 @@ bool AutoPlayer::Press(const Step& step, const PlayState& state, const std::vect
     return true;
 }
 
-}  // namespace Game::AutoPlay
+}  // namespace Harness::AutoPlay

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "Game/AutoPlay/PlayPlanner.h"
+#include "Harness/AutoPlay/PlayPlanner.h"
 
 namespace {
 
-using Game::AutoPlay::BuildingView;
-using Game::AutoPlay::Intent;
-using Game::AutoPlay::PlayPlanner;
-using Game::AutoPlay::PlayState;
-using Game::AutoPlay::Step;
+using Harness::AutoPlay::BuildingView;
+using Harness::AutoPlay::Intent;
+using Harness::AutoPlay::PlayPlanner;
+using Harness::AutoPlay::PlayState;
+using Harness::AutoPlay::Step;
 using Kind = Intent::Kind;
 
 BuildingView Tent(int level = 0) {
