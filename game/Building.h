@@ -9,11 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}  // namespace engine
+#include "engine/core/TypeBuilderFwd.h"
 
 class CameraPositionFocus;
 namespace DefaultNamespace::Game::Scriptables {

@@ -4,12 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/render/Camera.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}  // namespace engine
 
 namespace DefaultNamespace::Game::Scriptables {
 class StatsCache;

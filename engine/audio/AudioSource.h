@@ -8,11 +8,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
-
-template <class T>
-class TypeBuilder;
 
 // Plays clips on the run's AudioSystem.
 //

@@ -7,13 +7,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
-
-template <class T>
-class TypeBuilder;
-template <class T>
-struct RecordBuilder;
 
 // How a state moves the animator's pose object (a model's body), once per cycle of the state.
 enum class AnimatorMotion {

@@ -7,11 +7,9 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
-
-template <class T>
-class TypeBuilder;
 
 // Where new particles start and which way they fly, around the emitter's position and turned
 // with its rotation.

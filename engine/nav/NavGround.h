@@ -2,11 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 

@@ -2,12 +2,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/nav/NavObstacle.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}
 
 namespace engine {
 

@@ -4,12 +4,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/nav/PathFollower.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}
 
 namespace engine {
 

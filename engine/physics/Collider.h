@@ -1,13 +1,11 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/physics/Ray.h"
 #include "engine/physics/RaycastHit.h"
 
 namespace engine {
-
-template <class T>
-class TypeBuilder;
 
 // Base of the shapes that ray casts can hit. A collider takes part in Physics::Raycast while it
 // is active and enabled (it joins the physics registry in OnEnable and leaves in OnDisable);

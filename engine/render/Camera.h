@@ -6,12 +6,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/physics/Ray.h"
 
 namespace engine {
-
-template <class T>
-class TypeBuilder;
 
 // An orthographic camera. It sits at its transform's world position and looks along the
 // transform's Forward (+Z) with the transform's Up as screen up (left-handed, +Y up); the

@@ -2,12 +2,10 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/render/PrimitiveType.h"
 
 namespace engine {
-
-template <class T>
-class TypeBuilder;
 
 // Draws one unit primitive (box, cylinder, cone, sphere, plane, quad) through its object's
 // transform, flat-shaded in one colour. Models are trees of these.

@@ -4,12 +4,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/ui/Rectangle.h"
 
 namespace engine {
 
-template <class T>
-class TypeBuilder;
 class Graphic;
 class RectTransform;
 

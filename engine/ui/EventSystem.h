@@ -5,12 +5,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/ui/EventHandlers.h"
 
 namespace engine {
 
-template <class T>
-class TypeBuilder;
 class Graphic;
 
 // One hit of the UI hit test. The pointers are valid for the rest of the frame.

@@ -2,11 +2,10 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 
-template <class T>
-class TypeBuilder;
 class Canvas;
 class RectTransform;
 

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
 
-template <class T>
-class TypeBuilder;
-template <class T>
-struct RecordBuilder;
 class RectTransform;
 
 // Space kept free inside a layout's rectangle, in its local units.

@@ -3,13 +3,11 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
-
-template <class T>
-class TypeBuilder;
 
 // Base of the UI controls a press can select (Button). Tracks the pressed state between the
 // primary pointer going down on the control and coming up, and tints the target graphic:

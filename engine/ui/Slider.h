@@ -5,11 +5,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 
-template <class T>
-class TypeBuilder;
 class RectTransform;
 
 // A horizontal bar showing a value between a minimum and a maximum (a progress bar).

@@ -5,11 +5,9 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
-
-template <class T>
-class TypeBuilder;
 
 // A picture drawn without a texture file.
 enum class SpriteShape {

@@ -3,11 +3,7 @@
 #include <vector>
 
 #include "engine/content/AssetDatabase.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace Velt::App::Managers::App {
 

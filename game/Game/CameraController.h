@@ -4,11 +4,10 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
-template <class T>
-class TypeBuilder;
 class Camera;
 class Transform;
 }  // namespace engine

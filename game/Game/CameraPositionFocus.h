@@ -1,11 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}  // namespace engine
+#include "engine/core/TypeBuilderFwd.h"
 
 // Marks where the camera goes when its building (or the sandworm) is focused: the camera object
 // moves to this object's world position, all three coordinates. No fields, no behaviour.

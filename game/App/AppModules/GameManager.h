@@ -5,11 +5,7 @@
 #include "App/AppModule.h"
 #include "MainSystem/SaveLoad/SaveData.h"
 #include "engine/core/Ref.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}  // namespace engine
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace DefaultNamespace::Game::Scriptables {
 class StatsCache;

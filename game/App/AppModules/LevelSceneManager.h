@@ -5,12 +5,8 @@
 #include "App/AppModule.h"
 #include "App/Presentation/Controllers/CanvasType.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/time/Routine.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}  // namespace engine
 
 class CanvasManager;
 

@@ -3,11 +3,7 @@
 #include "App/AppModule.h"
 #include "App/Presentation/Controllers/CanvasType.h"
 #include "engine/core/Ref.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}  // namespace engine
+#include "engine/core/TypeBuilderFwd.h"
 
 class CanvasManager;
 

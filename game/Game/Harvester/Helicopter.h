@@ -1,11 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}  // namespace engine
+#include "engine/core/TypeBuilderFwd.h"
 
 // A harvester's helicopter: shown in place of a worker's body once the worker has arrived at
 // its stand point (a purely visual swap). Hides its own object when created.

@@ -1,11 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}  // namespace engine
+#include "engine/core/TypeBuilderFwd.h"
 
 // A place beside a harvester where one worker stands and harvests; the object's position and
 // rotation are where the worker stands and which way it faces. Taken while a worker holds it.

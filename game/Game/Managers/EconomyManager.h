@@ -4,13 +4,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace DefaultNamespace::Game::Scriptables {
 class StatsCache;
-}
-namespace engine {
-template <class T>
-class TypeBuilder;
 }
 
 namespace Game::Managers {

@@ -4,11 +4,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 class ParticleSystem;
-template <class T>
-class TypeBuilder;
 }  // namespace engine
 
 namespace Velt::Game {

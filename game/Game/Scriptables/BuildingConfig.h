@@ -5,11 +5,7 @@
 
 #include "Game/Scriptables/BuildingMainUpgradePriceConfig.h"
 #include "engine/content/AssetDatabase.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace DefaultNamespace::Game::Scriptables {
 

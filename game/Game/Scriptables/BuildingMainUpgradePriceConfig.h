@@ -1,9 +1,6 @@
 #pragma once
 
-namespace engine {
-template <class T>
-struct RecordBuilder;
-}
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace DefaultNamespace::Game::Scriptables {
 

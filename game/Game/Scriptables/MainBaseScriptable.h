@@ -5,11 +5,7 @@
 
 #include "Game/Scriptables/UpgradeCostData.h"
 #include "engine/content/AssetDatabase.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace DefaultNamespace::Game::Scriptables {
 

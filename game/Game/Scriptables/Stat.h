@@ -6,11 +6,7 @@
 #include "Game/Scriptables/StatConfigData.h"
 #include "Utilities/ListAt.h"
 #include "engine/content/AssetDatabase.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace DefaultNamespace::Game::Scriptables {
 

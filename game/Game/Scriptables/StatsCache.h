@@ -1,11 +1,7 @@
 #pragma once
 
 #include "engine/content/AssetDatabase.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}  // namespace engine
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace DefaultNamespace::Game::Scriptables {
 

@@ -1,11 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}  // namespace engine
+#include "engine/core/TypeBuilderFwd.h"
 
 // A place beside a tent where its workers appear. A tent picks only points that are not taken;
 // nothing in the game takes one, so several workers may appear at the same point.

@@ -6,11 +6,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/ui/EventHandlers.h"
 
 namespace engine {
-template <class T>
-class TypeBuilder;
 class Button;
 class Transform;
 }  // namespace engine

@@ -4,11 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}  // namespace engine
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 class Button;

@@ -4,11 +4,7 @@
 
 #include "Game/UI/UpgradePanelUI.h"
 #include "engine/core/Ref.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}  // namespace engine
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace DefaultNamespace::Game::Scriptables {
 class FloatVariable;

@@ -2,13 +2,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 class Image;
 class Sprite;
 class Text;
-template <class T>
-class TypeBuilder;
 }  // namespace engine
 
 // The floating income text ("+25") that rises above a worker when it delivers a harvest, with

@@ -5,10 +5,9 @@
 #include "Game/UI/IToggleableUI.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
-template <class T>
-class TypeBuilder;
 class RectTransform;
 class Transform;
 }  // namespace engine

@@ -2,11 +2,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 class Text;
-template <class T>
-class TypeBuilder;
 }  // namespace engine
 
 // A balance label of the heads-up display: it shows each balance its subclass hears announced

@@ -6,10 +6,9 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
-template <class T>
-class TypeBuilder;
 class Camera;
 struct RaycastResult;
 }  // namespace engine

@@ -4,13 +4,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/time/Routine.h"
 #include "engine/tween/Tween.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}  // namespace engine
 
 namespace DefaultNamespace::Game::Scriptables {
 class FloatVariable;

@@ -2,11 +2,7 @@
 
 #include "App/Presentation/Controllers/CanvasType.h"
 #include "engine/core/Component.h"
-
-namespace engine {
-template <class T>
-class TypeBuilder;
-}  // namespace engine
+#include "engine/core/TypeBuilderFwd.h"
 
 // Tags a full-screen canvas of the persistent scene with its type, for the CanvasManager. At
 // most one per object. Plain canvases carry it directly; the loading screen and the settings
