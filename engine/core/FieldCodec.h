@@ -18,6 +18,7 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/ReadContext.h"
 #include "engine/core/Color.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -28,10 +29,6 @@
 namespace engine {
 
 using Json = nlohmann::json;
-
-// Enumerations read by name: specialise with SF_ENUM.
-template <class E>
-struct EnumNames;
 
 template <class T>
 concept RegisteredEnum = std::is_enum_v<T> && requires { EnumNames<T>::values; };
@@ -457,10 +454,3 @@ struct FieldCodec<T> {
 };
 
 }  // namespace engine
-
-// Names an enumeration's values for content: SF_ENUM(CanvasType, {"GameUI", CanvasType::GameUI}, ...)
-#define SF_ENUM(E, ...)                                                   \
-    template <>                                                           \
-    struct engine::EnumNames<E> {                                         \
-        static constexpr std::pair<std::string_view, E> values[] = {__VA_ARGS__}; \
-    }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/FieldCodec.h"
+#include "engine/core/EnumNames.h"
 
 namespace engine {
 

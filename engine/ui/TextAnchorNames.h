@@ -1,7 +1,7 @@
 #pragma once
 
 // Content names of TextAnchor, for the types that author one (Text, HorizontalLayoutGroup).
-#include "engine/core/FieldCodec.h"
+#include "engine/core/EnumNames.h"
 #include "engine/ui/Text.h"
 
 SF_ENUM(engine::TextAnchor, {"UpperLeft", engine::TextAnchor::UpperLeft}, {"UpperCenter", engine::TextAnchor::UpperCenter},

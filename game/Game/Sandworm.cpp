@@ -8,6 +8,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/fx/Animator.h"
 #include "engine/fx/ParticleSystem.h"
 

@@ -12,7 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
-#include "engine/time/TransformTweens.h"
+#include "engine/tween/TransformTweens.h"
 
 using ::Game::Managers::EventManager;
 

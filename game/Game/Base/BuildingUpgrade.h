@@ -1,11 +1,8 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "engine/core/TypeBuilderFwd.h"
 
-namespace engine {
-template <class T>
-struct RecordBuilder;
-}
 class UnlockableBuilding;
 
 // One row of the main base's unlock table: the building that becomes available when the base

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/core/FieldCodec.h"
+#include "engine/core/EnumNames.h"
 
 // What a harvester produces: Spice (a spice harvester) or Metal (a refinery).
 enum class TypeOfHarvest : std::int32_t {

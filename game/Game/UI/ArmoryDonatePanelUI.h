@@ -2,7 +2,7 @@
 
 #include "Game/UI/Popup.h"
 #include "engine/core/Ref.h"
-#include "engine/core/TypeBuilder.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 class Button;

@@ -6,6 +6,7 @@
 #include "Game/Base/Base.h"
 #include "Utilities/Extensions.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"

@@ -5,7 +5,7 @@
 
 #include "Game/UI/UpgradePanelUI.h"
 #include "engine/core/Ref.h"
-#include "engine/core/TypeBuilder.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 class Button;

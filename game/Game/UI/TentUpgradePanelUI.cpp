@@ -12,6 +12,7 @@
 #include "Utilities/ListAt.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 

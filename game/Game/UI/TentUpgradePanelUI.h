@@ -4,7 +4,7 @@
 
 #include "Game/UI/UpgradePanelUI.h"
 #include "engine/core/Ref.h"
-#include "engine/core/TypeBuilder.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace DefaultNamespace::Game::Scriptables {
 class Stat;

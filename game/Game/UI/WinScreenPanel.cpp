@@ -3,7 +3,8 @@
 #include "App/AppModules/GameManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/time/TransformTweens.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/tween/TransformTweens.h"
 #include "engine/ui/Button.h"
 
 namespace Game::UI {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/ReadContext.h"
+#include "engine/core/FieldCodec.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/core/FieldCodec.h"
+#include "engine/core/EnumNames.h"
 
 // The application's full-screen canvases. PreviousCanvas is not a canvas: it asks the canvas
 // manager to return to the one shown before the last switch.
