@@ -2,6 +2,8 @@
 # includes that are allowed, and one that breaks none.
 # cmake -DCHECK=<EngineLayers.cmake> -DWORK=<scratch folder> -P EngineLayersTest.cmake
 
+include(${CMAKE_CURRENT_LIST_DIR}/CheckExpectations.cmake)
+
 function(write_tree root)
   file(REMOVE_RECURSE ${root})
   foreach(entry IN LISTS ARGN)
@@ -11,12 +13,6 @@ function(write_tree root)
     string(REPLACE "|" "\n" text "${text}")
     file(WRITE ${root}/${path} "${text}\n")
   endforeach()
-endfunction()
-
-function(run_check root out_code out_text)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${root} -P ${CHECK} RESULT_VARIABLE code OUTPUT_VARIABLE text ERROR_VARIABLE text)
-  set(${out_code} ${code} PARENT_SCOPE)
-  set(${out_text} "${text}" PARENT_SCOPE)
 endfunction()
 
 set(failures "")
@@ -31,7 +27,7 @@ set(sound
   "engine/ui/Text.h=#include \"engine/services/Log.h\""
   "engine/services/Log.h=#include <string>")
 write_tree(${WORK}/sound ${sound})
-run_check(${WORK}/sound code text)
+run_check(${CHECK} ${WORK}/sound code text)
 if(NOT code EQUAL 0)
   list(APPEND failures "a sound tree fails the check: ${text}")
 endif()
@@ -42,32 +38,17 @@ write_tree(${WORK}/broken ${sound}
   "engine/ui/Angle.h=#include <engine/core/Object.h>"
   "engine/Engine.h=#pragma once|#include \"engine/core/Object.h\""
   "engine/sandbox/New.h=#pragma once")
-run_check(${WORK}/broken code text)
+run_check(${CHECK} ${WORK}/broken code text)
 if(code EQUAL 0)
   list(APPEND failures "a broken tree passes the check")
 endif()
-foreach(fault
+expect_report("${text}" failures
+  REPORTED
     "engine/core/Up.h:2: includes \"engine/ui/Text.h\": core is below ui"
     "engine/ui/Game.h:1: includes \"App/AppModules/GameManager.h\": the engine includes engine headers only"
     "engine/ui/Angle.h:1: includes <engine/core/Object.h>"
     "engine/Engine.h:2: includes \"engine/core/Object.h\""
     "engine/sandbox/New.h: engine/sandbox is in no layer"
-    "5 problem(s) with the engine's layers")
-  string(FIND "${text}" "${fault}" at)
-  if(at EQUAL -1)
-    list(APPEND failures "not reported: ${fault}")
-  endif()
-endforeach()
-foreach(allowed "engine/render/Renderer.h" "engine/content/Asset.h" "engine/Engine.cpp")
-  string(FIND "${text}" "${allowed}:" at)
-  if(NOT at EQUAL -1)
-    list(APPEND failures "an allowed include is reported: ${allowed}")
-  endif()
-endforeach()
-
-if(failures)
-  foreach(failure IN LISTS failures)
-    message("${failure}")
-  endforeach()
-  message(FATAL_ERROR "the layer check is wrong")
-endif()
+    "5 problem(s) with the engine's layers"
+  SPARED "engine/render/Renderer.h" "engine/content/Asset.h" "engine/Engine.cpp")
+finish("${failures}" "${text}")
