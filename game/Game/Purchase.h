@@ -45,7 +45,7 @@ struct Purchase {
                                        const std::function<void(const StatRow& reached)>& apply);
 
     // The price of raising a building with levels from `level` to `level + 1`, or none when it
-    // cannot rise: below level 1, at or above `maxLevel`, or past the end of its price table.
+    // cannot rise: below level 1, at or above the config's MaxLevel, or past its price table.
     // The table is the config's MainUpgradePricing, indexed by level - 1; a building with
     // another table shape builds its Price itself.
     [[nodiscard]] static std::optional<Price> LevelUpPrice(const DefaultNamespace::Game::Scriptables::BuildingConfig& config, int level);
