@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/services/Log.h"
 #include "engine/services/SaveStore.h"
 #include "engine/time/Time.h"
