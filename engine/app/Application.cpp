@@ -177,6 +177,8 @@ bool Application::Boot(std::string& error) {
     if (!_options.headless) {
         _window = std::make_unique<WindowHost>();
         if (!_window->Open(*_engine, _options.windowWidth, _options.windowHeight, error)) return false;
+    } else {
+        Log::Info("Audio: headless run; sounds stay silent");
     }
     if (!_engine->Scenes().LoadScene(0, &error)) return false;
     if (_options.autoplay) {

@@ -60,7 +60,8 @@ bool WindowHost::Open(Engine& engine, int width, int height, std::string& error)
     _renderer->SetContentRoot(engine.Assets().Root());
     _debug = std::make_unique<DebugPanel>(_window, _renderer->Native(), engine.Debug());
     SDL_DisableScreenSaver();
-    if (!engine.Audio().OpenDevice()) Log::Warning("No audio device; the game runs silent");
+    // OpenDevice says why when there is no device; the game then runs silent.
+    engine.Audio().OpenDevice();
     engine.Haptics().SetDeviceEnabled(true);
     Resize(engine);
     _engine = &engine;

@@ -52,6 +52,7 @@ bool AudioSystem::OpenDevice(int frequency, int outputChannels, int mixChannels)
     g_open = true;
     ++g_deviceGeneration;
     _ownsDevice = true;
+    Mix_MasterVolume(_masterMute ? 0 : MIX_MAX_VOLUME);
     Log::Info("Audio: device open at {} Hz, {} channels, {} mixer channels", freq, channels, allocated);
     return true;
 }
@@ -107,6 +108,11 @@ void AudioSystem::SetVoiceVolume(const AudioVoice& voice, float volume) {
 
 bool AudioSystem::IsVoiceAudible(const AudioVoice& voice) const {
     return Owns(voice) && Mix_Playing(voice.channel) != 0;
+}
+
+void AudioSystem::SetMasterMute(bool mute) {
+    _masterMute = mute;
+    if (g_open) Mix_MasterVolume(mute ? 0 : MIX_MAX_VOLUME);
 }
 
 void AudioSystem::MuteActiveSources(bool mute) {

@@ -66,11 +66,18 @@ public:
     // sources created later keep their own setting.
     void MuteActiveSources(bool mute);
 
+    // The player's sound switch: while muted the mixer's output is silent, for the sounds
+    // already playing and for every sound started later, whichever source plays it. Kept
+    // across device openings. Sounds go on (and are timed) while muted.
+    void SetMasterMute(bool mute);
+    [[nodiscard]] bool MasterMute() const { return _masterMute; }
+
 private:
     [[nodiscard]] bool Owns(const AudioVoice& voice) const;
 
     const GameClock& _clock;
     bool _ownsDevice = false;
+    bool _masterMute = false;
     std::vector<std::uint64_t> _channelGenerations;  // the generation now playing on each channel
     std::uint64_t _nextGeneration = 1;
 };

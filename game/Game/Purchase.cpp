@@ -1,5 +1,6 @@
 #include "Game/Purchase.h"
 
+#include "App/AppModules/GameSounds.h"
 #include "App/AppModules/HapticManager.h"
 #include "Game/Managers/EventManager.h"
 #include "Game/Scriptables/BuildingConfig.h"
@@ -16,11 +17,12 @@ bool Purchase::CanAfford(int spice, int metal) {
     return balances->Spice >= spice && (metal == 0 || balances->Metal >= metal);
 }
 
-bool Purchase::BuySpice(int spice, const std::function<void()>& apply) {
+bool Purchase::BuySpice(int spice, const std::function<void()>& apply, Velt::App::Managers::GameSound sound) {
     if (!CanAfford(spice)) return false;
     if (apply) apply();
     EventManager::InvokeOnSpiceUpdateRequest(-spice);
     Velt::App::Managers::HapticManager::PlayLightHaptic();
+    Velt::App::Managers::GameSounds::Play(sound);
     return true;
 }
 
@@ -38,6 +40,7 @@ const Purchase::StatRow* Purchase::BuyStatLevel(DefaultNamespace::Game::Scriptab
     if (apply) apply(*row);
     EventManager::InvokeOnSpiceUpdateRequest(-row->UpgradePrice);
     Velt::App::Managers::HapticManager::PlayLightHaptic();
+    Velt::App::Managers::GameSounds::Play(Velt::App::Managers::GameSound::Purchase);
     return row;
 }
 
@@ -55,5 +58,6 @@ bool Purchase::BuyLevelUp(int& level, const std::optional<Price>& price, const s
     EventManager::InvokeOnSpiceUpdateRequest(-price->Spice);
     EventManager::InvokeOnMetalUpdateRequest(-price->Metal);
     Velt::App::Managers::HapticManager::PlayLightHaptic();
+    Velt::App::Managers::GameSounds::Play(Velt::App::Managers::GameSound::LevelUp);
     return true;
 }

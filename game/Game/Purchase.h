@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "App/AppModules/GameSounds.h"
 #include "Game/Scriptables/BuildingMainUpgradePriceConfig.h"
 #include "Game/Scriptables/StatConfigData.h"
 
@@ -14,7 +15,7 @@ class Stat;
 // The rules every purchase of the game follows, in one place: a price is tested against the
 // live balances of the loaded level (Locator::LiveBalances), the bought thing changes first, then
 // the price is requested from the economy (OnSpiceUpdateRequest / OnMetalUpdateRequest) and a
-// light haptic confirms it. A refused purchase changes nothing and charges nothing.
+// light haptic and a sound (GameSounds) confirm it. A refused purchase changes nothing and charges nothing.
 //
 // A level without a live balances asset affords nothing: its economy ignores every charge, so
 // a purchase there would be free.
@@ -30,8 +31,9 @@ struct Purchase {
     [[nodiscard]] static bool CanAfford(const Price& price) { return CanAfford(price.Spice, price.Metal); }
 
     // A Spice-only purchase (buying a building): when affordable runs `apply`, then charges
-    // `spice`. Returns whether it was bought.
-    static bool BuySpice(int spice, const std::function<void()>& apply);
+    // `spice` and plays `sound`. Returns whether it was bought.
+    static bool BuySpice(int spice, const std::function<void()>& apply,
+                         Velt::App::Managers::GameSound sound = Velt::App::Managers::GameSound::Purchase);
 
     // The highest stat level a building allows at `buildingLevel` (its config's MaxLevels
     // entry); 0, so nothing can be bought, without a config or outside the table.

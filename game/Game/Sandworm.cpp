@@ -3,6 +3,7 @@
 #include "Building.h"
 #include "Game/CameraController.h"
 #include "Game/CameraPositionFocus.h"
+#include "App/AppModules/GameSounds.h"
 #include "Game/UI/WinScreenPanel.h"
 #include "Locator.h"
 #include "engine/core/Find.h"
@@ -47,8 +48,9 @@ engine::Routine Sandworm::SandWormFlowCoroutine() {
     if (_explosingVFX) {
         co_await engine::WaitForSeconds(ExplosionDelaySeconds);
         if (_explosingVFX) _explosingVFX->Play();
-        while (_explosingVFX && _explosingVFX->IsPlaying()) co_await engine::NextFrame();
     }
+    Velt::App::Managers::GameSounds::Play(Velt::App::Managers::GameSound::Nuke);
+    while (_explosingVFX && _explosingVFX->IsPlaying()) co_await engine::NextFrame();
     if (!_animOnce) {
         _animOnce = true;
         if (_animator) _animator->SetTrigger(Death);

@@ -11,6 +11,7 @@
 #include "Building.h"
 #include "Game/Armory/Armory.h"
 #include "Game/Harvester/Harvester.h"
+#include "Game/Managers/UIManager.h"
 #include "Game/Scriptables/Stat.h"
 #include "Game/Scriptables/StatsCache.h"
 #include "Game/Tent/Tent.h"
@@ -36,6 +37,16 @@ float GameManager::gameStartTime = 0.0f;
 
 namespace {
 constexpr float kNoSaveSeconds = 5.0f;
+
+// The player's sound choice outlives a reset, as the haptics choice in the save store does.
+void ClearPreferencesKeepingSound() {
+    engine::Preferences& prefs = engine::Engine::Current().Prefs();
+    const bool hadSound = prefs.HasKey(::UIManager::SoundState);
+    const int sound = prefs.GetInt(::UIManager::SoundState, 1);
+    static_cast<void>(prefs.DeleteAll());
+    if (hadSound) static_cast<void>(prefs.SetInt(::UIManager::SoundState, sound));
+}
+
 }  // namespace
 
 void GameManager::Reflect(engine::TypeBuilder<GameManager>& type) {
@@ -192,7 +203,7 @@ void GameManager::ClearInGameData() {
 }
 
 void GameManager::ResetSaveData() {
-    static_cast<void>(engine::Engine::Current().Prefs().DeleteAll());
+    ClearPreferencesKeepingSound();
     SaveSystem::DeleteSaveFile();
     // Without this the next launch would hide the first tent and the spice harvester (their
     // reveal keys are gone) and start no tutorial to reveal them.
@@ -208,7 +219,7 @@ void GameManager::ResetSaveData() {
 }
 
 void GameManager::DeleteSaveFile() {
-    static_cast<void>(engine::Engine::Current().Prefs().DeleteAll());
+    ClearPreferencesKeepingSound();
     SaveSystem::DeleteSaveFile();
 }
 

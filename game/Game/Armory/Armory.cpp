@@ -1,6 +1,9 @@
 #include "Game/Armory/Armory.h"
 
+#include <algorithm>
+
 #include "App/AppModules/GameManager.h"
+#include "App/AppModules/GameSounds.h"
 #include "Game/Managers/EventManager.h"
 #include "Game/ObjectPooling/PoolIds.h"
 #include "Game/Scriptables/StatsCache.h"
@@ -19,6 +22,16 @@ using Velt::App::Managers::GameManager;
 namespace {
 constexpr std::string_view kPurchasePanelType = "Game.UI.ArmoryPurchasePanelUI";
 constexpr std::string_view kDonatePanelType = "Game.UI.ArmoryDonatePanelUI";
+
+// Each donation rises in pitch with the progress; the one that fills the nuke plays the finish.
+void PlayDonationSound(int before, int after, int needed) {
+    if (needed <= 0) return;
+    if (after >= needed && before < needed) {
+        Velt::App::Managers::GameSounds::PlayProgressFinished();
+    } else if (after < needed) {
+        Velt::App::Managers::GameSounds::PlayProgress(std::max(after, 0), needed);
+    }
+}
 }  // namespace
 
 void Armory::Reflect(engine::TypeBuilder<Armory>& type) {
@@ -36,15 +49,19 @@ void Armory::Reflect(engine::TypeBuilder<Armory>& type) {
 void Armory::DonateSpice() {
     const auto* balances = Locator::LiveBalances();
     if (balances == nullptr || balances->Spice <= 0) return;
+    const int before = _currentAmount;
     _currentAmount = Velt::Game::Saturation::Add(_currentAmount, _amountGivenForSpice);
     EventManager::InvokeOnSpiceUpdateRequest(-_amountReducedFromSpice);
+    PlayDonationSound(before, _currentAmount, _amountNeededForNuke);
 }
 
 void Armory::DonateMetal() {
     const auto* balances = Locator::LiveBalances();
     if (balances == nullptr || balances->Metal <= 0) return;
+    const int before = _currentAmount;
     _currentAmount = Velt::Game::Saturation::Add(_currentAmount, _amountGivenForMetal);
     EventManager::InvokeOnMetalUpdateRequest(-_amountReducedFromMetal);
+    PlayDonationSound(before, _currentAmount, _amountNeededForNuke);
 }
 
 void Armory::LoadFromSave() {

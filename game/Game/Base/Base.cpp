@@ -109,7 +109,7 @@ void Base::Upgrade() {
             locator->SceneObjectPool->SpawnFromPool(Velt::Game::PoolIds::MainBaseUpgrade, GetTransform().Position(),
                                                     engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
         }
-    });
+    }, Velt::App::Managers::GameSound::LevelUp);
 }
 
 void Base::RefreshUI(int /*spice*/) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "App/AppModules/GameSounds.h"
 #include "App/AppModules/HapticManager.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/time/Time.h"
@@ -29,6 +30,7 @@ void ColliderButton::OnClickCallback() {
     _canClick = false;
     ScheduleEnableClickable(TapLockSeconds);
     Velt::App::Managers::HapticManager::PlayLightHaptic();
+    Velt::App::Managers::GameSounds::Play(Velt::App::Managers::GameSound::Tap);
     _onClick.Invoke();
 }
 

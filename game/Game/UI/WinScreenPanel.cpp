@@ -1,6 +1,7 @@
 #include "Game/UI/WinScreenPanel.h"
 
 #include "App/AppModules/GameManager.h"
+#include "App/AppModules/GameSounds.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
@@ -38,6 +39,7 @@ engine::Routine WinScreenPanel::ToggleWinScreen() {
     co_await engine::WaitForSeconds(kShowDelaySeconds);
     if (!content) co_return;
     content->SetActive(true);
+    Velt::App::Managers::GameSounds::Play(Velt::App::Managers::GameSound::Win);
     engine::TweenLocalScale(content->GetTransform(), scale, kGrowSeconds);
 }
 
