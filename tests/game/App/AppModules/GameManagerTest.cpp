@@ -296,6 +296,32 @@ TEST_F(GameManagerTest, ResetGameClearsEverythingButTheHapticsChoiceAndStoresLev
         << "the reset ends by reloading the level";
 }
 
+TEST_F(GameManagerTest, TheSoundChoiceOutlivesTheResetsThatClearThePreferences) {
+    LaunchBuild();
+    StepUntilLoaded();
+    struct Case {
+        const char* name;
+        std::function<void()> reset;
+    };
+    const Case cases[] = {
+        {"Reset Game", [this] { ASSERT_TRUE(_engine.Debug().InvokeAction("Default", "Reset Game")); }},
+        {"DeleteSaveFile", [] { Game().DeleteSaveFile(); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(_engine.Prefs().SetInt("SoundState", 0));
+        ASSERT_TRUE(_engine.Prefs().SetInt("Volume", 3));
+        c.reset();
+        StepUntilLoaded();
+        EXPECT_EQ(_engine.Prefs().GetInt("SoundState", 1), 0) << c.name;
+        EXPECT_FALSE(_engine.Prefs().HasKey("Volume")) << c.name;
+
+        ASSERT_TRUE(_engine.Prefs().DeleteKey("SoundState"));
+        c.reset();
+        StepUntilLoaded();
+        EXPECT_FALSE(_engine.Prefs().HasKey("SoundState")) << c.name << ": an absent choice stays absent";
+    }
+}
+
 TEST_F(GameManagerTest, ClearInGameDataKeepsTheLevelWithADefaultPlayerRecord) {
     StoreRecord(Record(4, 999, 999));
     LaunchBuild();
