@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "Game/Managers/UIManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Find.h"
@@ -94,8 +97,10 @@ TEST_F(InGameSettingsTest, TheSoundChoiceMutesAllSoundAndStaysAcrossARelaunch) {
 }
 
 TEST_F(InGameSettingsTest, AStoredChoiceOfTheWrongTypeReadsAsOn) {
-    ASSERT_TRUE(_engine.Save().SaveJson(UIManager::HapticState, "off"));
-    ASSERT_TRUE(_engine.Prefs().SetString(UIManager::SoundState, "off"));
+    // Written by hand, past the stores' own checks.
+    std::filesystem::create_directories(_root / "save");
+    std::ofstream(_root / "save" / "save.json") << R"({"HapticState": "off"})";
+    std::ofstream(_root / "save" / "prefs.json") << R"({"SoundState": "off"})";
     Launch();
     EXPECT_TRUE(_engine.GetHaptics().Enabled());
     EXPECT_FALSE(_engine.Audio().MasterMute());
