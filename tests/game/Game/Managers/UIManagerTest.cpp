@@ -43,7 +43,7 @@ protected:
     void Launch() {
         _engine.Scenes().UnloadAll();
         _engine.OpenSaveDirectory(_root / "save");
-        _engine.GetHaptics().SetEnabled(true);
+        _engine.Haptics().SetEnabled(true);
         _engine.Audio().SetMasterMute(false);
         ASSERT_NE(LoadSceneText(kPanelScene), nullptr);
         Step();
@@ -61,22 +61,22 @@ protected:
 
 TEST_F(InGameSettingsTest, TheHapticsChoiceIsSavedShownAndAppliedAgainAfterARelaunch) {
     Launch();
-    EXPECT_TRUE(_engine.GetHaptics().Enabled()) << "first launch: haptics on";
+    EXPECT_TRUE(_engine.Haptics().Enabled()) << "first launch: haptics on";
     EXPECT_FALSE(Object("HapticCross")->ActiveSelf());
 
     panel->HapticSetting();
-    EXPECT_FALSE(_engine.GetHaptics().Enabled());
+    EXPECT_FALSE(_engine.Haptics().Enabled());
     EXPECT_TRUE(Object("HapticCross")->ActiveSelf());
     EXPECT_EQ(_engine.Save().LoadJson(UIManager::HapticState), nlohmann::json(false));
 
     Launch();
     EXPECT_FALSE(panel->HapticOn());
-    EXPECT_FALSE(_engine.GetHaptics().Enabled()) << "the stored choice wins over the platform's default";
+    EXPECT_FALSE(_engine.Haptics().Enabled()) << "the stored choice wins over the platform's default";
     EXPECT_TRUE(Object("HapticCross")->ActiveSelf());
 
     panel->HapticSetting();
     Launch();
-    EXPECT_TRUE(_engine.GetHaptics().Enabled());
+    EXPECT_TRUE(_engine.Haptics().Enabled());
     EXPECT_FALSE(Object("HapticCross")->ActiveSelf());
 }
 
@@ -93,7 +93,7 @@ TEST_F(InGameSettingsTest, TheSoundChoiceMutesAllSoundAndStaysAcrossARelaunch) {
     Launch();
     EXPECT_TRUE(_engine.Audio().MasterMute());
     EXPECT_TRUE(Object("SoundCross")->ActiveSelf());
-    EXPECT_TRUE(_engine.GetHaptics().Enabled()) << "the two choices are separate";
+    EXPECT_TRUE(_engine.Haptics().Enabled()) << "the two choices are separate";
 }
 
 TEST_F(InGameSettingsTest, AStoredChoiceOfTheWrongTypeReadsAsOn) {
@@ -102,7 +102,7 @@ TEST_F(InGameSettingsTest, AStoredChoiceOfTheWrongTypeReadsAsOn) {
     std::ofstream(_root / "save" / "save.json") << R"({"HapticState": "off"})";
     std::ofstream(_root / "save" / "prefs.json") << R"({"SoundState": "off"})";
     Launch();
-    EXPECT_TRUE(_engine.GetHaptics().Enabled());
+    EXPECT_TRUE(_engine.Haptics().Enabled());
     EXPECT_FALSE(_engine.Audio().MasterMute());
 }
 

@@ -26,7 +26,7 @@ constexpr const char* kMenuScene = R"({"objects": [
 class SettingsMenuControllerTest : public EngineFixture {
 protected:
     void SetUp() override {
-        _engine.GetHaptics().SetEnabled(false);
+        _engine.Haptics().SetEnabled(false);
         ASSERT_NE(LoadSceneText(kMenuScene), nullptr);
         menu = engine::FindFirstObjectOfType<SettingsMenuController>();
         ASSERT_NE(menu, nullptr);
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(SettingsMenuControllerTest, CreationTurnsSoundAndHapticsOnAndHidesBothCrosses) {
     EXPECT_FALSE(SourceOn("Music")->Mute()) << "the authored mute is lifted";
-    EXPECT_TRUE(_engine.GetHaptics().Enabled());
+    EXPECT_TRUE(_engine.Haptics().Enabled());
     EXPECT_FALSE(Shown("SoundCross"));
     EXPECT_FALSE(Shown("HapticCross"));
 }
@@ -64,11 +64,11 @@ TEST_F(SettingsMenuControllerTest, AMuteReachesOnlyTheSourcesActiveAtThatMoment)
 TEST_F(SettingsMenuControllerTest, TheHapticsToggleSetsTheGlobalSwitchAndItsCross) {
     for (const bool on : {false, true, false}) {
         menu->ToggleHapticCallback(on);
-        EXPECT_EQ(_engine.GetHaptics().Enabled(), on);
+        EXPECT_EQ(_engine.Haptics().Enabled(), on);
         EXPECT_EQ(Shown("HapticCross"), !on);
     }
     menu->HapticToggleButtonCallback();
-    EXPECT_TRUE(_engine.GetHaptics().Enabled()) << "the button flips the last setting";
+    EXPECT_TRUE(_engine.Haptics().Enabled()) << "the button flips the last setting";
 }
 
 }  // namespace
