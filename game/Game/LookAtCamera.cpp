@@ -3,6 +3,7 @@
 #include "Locator.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeBuilder.h"
 
 void LookAtCamera::Reflect(engine::TypeBuilder<LookAtCamera>& type) { type.Field("_cam", &LookAtCamera::_cam); }
 

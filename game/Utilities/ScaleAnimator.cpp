@@ -1,6 +1,7 @@
 #include "Utilities/ScaleAnimator.h"
 
 #include "engine/core/Transform.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/tween/TransformTweens.h"
 
 void ScaleAnimator::Reflect(engine::TypeBuilder<ScaleAnimator>& type) {

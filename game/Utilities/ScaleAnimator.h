@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeBuilder.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 // Makes its object pulse for ever: from its first frame the local scale swings between what it
 // was then and 1.2 times that, eased in and out, one growth (and one shrink) per `_frequency`

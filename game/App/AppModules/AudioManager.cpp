@@ -3,6 +3,7 @@
 #include "App/AppModules/AppEventManager.h"
 #include "App/AppModules/GameManager.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace Velt::App::Managers {
 

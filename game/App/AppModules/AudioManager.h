@@ -2,7 +2,7 @@
 
 #include "App/AppModule.h"
 #include "engine/core/Ref.h"
-#include "engine/core/TypeBuilder.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 class AudioClip;

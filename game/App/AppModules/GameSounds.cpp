@@ -4,6 +4,7 @@
 #include "Game/Managers/EventManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Find.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace Velt::App::Managers {
 

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/Preferences.h"
 #include "engine/services/SaveStore.h"

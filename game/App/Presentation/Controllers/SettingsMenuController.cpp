@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/services/Haptics.h"
 
 namespace Velt::App {
