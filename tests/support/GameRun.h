@@ -20,10 +20,28 @@ inline nlohmann::json ReadJson(const std::filesystem::path& path) {
     return nlohmann::json::parse(in, nullptr, false);
 }
 
+// Marks the tutorial finished in `dir`/save (keys already there are kept), so a run starts as a
+// player who has been through it: both tutorial buildings shown and no tutorial. A store file
+// that is not a JSON object is left alone for the game to judge.
+inline void FinishTutorial(const TempDir& dir) {
+    const auto folder = dir.path / "save";
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "save.json";
+    nlohmann::json store = std::filesystem::exists(file) ? ReadJson(file) : nlohmann::json::object();
+    if (!store.is_object()) return;
+    for (const auto& [key, value] : {std::pair{"IsInTutorial", false}, std::pair{"HasOpenedTent", true}, std::pair{"HasOpenedSpice", true}}) {
+        if (!store.contains(key)) store[key] = value;
+    }
+    std::ofstream(file) << store.dump();
+}
+
 // Runs the game headless with its save files in `dir`/save and returns the report; `script`,
-// when not empty, is played; `extra` arguments follow.
+// when not empty, is played; `extra` arguments follow. The tutorial counts as finished
+// (FinishTutorial) unless `tutorial` is true.
 inline nlohmann::json Play(const TempDir& dir, const std::string& name, const std::string& seconds,
-                           const nlohmann::json& script = nlohmann::json::array(), const std::vector<std::string>& extra = {}) {
+                           const nlohmann::json& script = nlohmann::json::array(), const std::vector<std::string>& extra = {},
+                           bool tutorial = false) {
+    if (!tutorial) FinishTutorial(dir);
     std::vector<std::string> args{"--headless", "--save-dir", (dir.path / "save").string(), "--seconds", seconds,
                                   "--report", (dir.path / (name + ".json")).string()};
     if (!script.empty()) {
