@@ -22,13 +22,24 @@ inline nlohmann::json ReadJson(const std::filesystem::path& path) {
 
 // Marks the tutorial finished in `dir`/save (keys already there are kept), so a run starts as a
 // player who has been through it: both tutorial buildings shown and no tutorial. A store file
-// that is not a JSON object is left alone for the game to judge.
+// that is anything but a small, shallow JSON object in a regular file (a hostile save under
+// test) is left exactly as it is for the game to judge.
 inline void FinishTutorial(const TempDir& dir) {
-    const auto folder = dir.path / "save";
-    std::filesystem::create_directories(folder);
-    const auto file = folder / "save.json";
-    nlohmann::json store = std::filesystem::exists(file) ? ReadJson(file) : nlohmann::json::object();
-    if (!store.is_object()) return;
+    namespace fs = std::filesystem;
+    const fs::path folder = dir.path / "save";
+    fs::create_directories(folder);
+    const fs::path file = folder / "save.json";
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(file, error);
+    nlohmann::json store = nlohmann::json::object();
+    if (fs::exists(status)) {
+        if (!fs::is_regular_file(status) || fs::file_size(file, error) > (1U << 20) || error) return;
+        bool tooDeep = false;
+        std::ifstream in(file);
+        store = nlohmann::json::parse(
+            in, [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) { return !(tooDeep = tooDeep || depth > 64); }, false);
+        if (tooDeep || !store.is_object()) return;
+    }
     for (const auto& [key, value] : {std::pair{"IsInTutorial", false}, std::pair{"HasOpenedTent", true}, std::pair{"HasOpenedSpice", true}}) {
         if (!store.contains(key)) store[key] = value;
     }
