@@ -13,6 +13,7 @@
 #include "engine/services/SaveStore.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
 #include "engine/tween/TransformTweens.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/core/TypeBuilder.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/time/Routine.h"
 
 namespace engine {

@@ -4,6 +4,7 @@
 #include "Locator.h"
 #include "engine/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Ease.h"
