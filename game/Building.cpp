@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "App/AppModules/GameManager.h"
+#include "App/AppModules/OnboardingManager.h"
 #include "Game/CameraPositionFocus.h"
 #include "Game/Managers/EventManager.h"
 #include "Game/Scriptables/Stat.h"
@@ -133,7 +134,6 @@ bool Building::FocusCameraOnPopup() {
     return true;
 }
 
-// No level has an onboarding manager yet, so no tutorial runs.
-bool Building::IsTutorialRunning() { return false; }
+bool Building::IsTutorialRunning() { return OnboardingManager::Running() != nullptr; }
 
 SF_REGISTER_COMPONENT(Building, "Building", engine::Component);

@@ -85,8 +85,8 @@ public:
     // so a focus without one would leave the camera locked.
     bool FocusCameraOnPopup();
 
-    // True while the level's onboarding manager runs the tutorial. A level without one has no
-    // tutorial running.
+    // True while the level's onboarding manager reports IsInTutorial. A level without one has
+    // no tutorial running.
     [[nodiscard]] static bool IsTutorialRunning();
 
 protected:

@@ -1,5 +1,6 @@
 #include "Locator.h"
 
+#include "App/AppModules/OnboardingManager.h"
 #include "Game/Managers/EconomyManager.h"
 #include "Game/Managers/WorkerManager.h"
 #include "Game/ObjectPooling/ComponentPool.h"
@@ -23,6 +24,7 @@ void Locator::Reflect(engine::TypeBuilder<Locator>& type) {
         .Field("MetalImage", &Locator::MetalImage)
         .Field("Sandworm", &Locator::Sandworm)
         .Field("WinScreenPanel", &Locator::WinScreenPanel)
+        .Field("OnBoardingManager", &Locator::OnBoardingManager)
         .Field("_purchasePanelUI", &Locator::_purchasePanelUI)
         .Field("tentPurchasePanelUI", &Locator::tentPurchasePanelUI)
         .Field("harvesterMainUpgradePopup", &Locator::harvesterMainUpgradePopup)

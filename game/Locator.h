@@ -19,6 +19,7 @@ namespace Game::Managers {
 class EconomyManager;
 }
 class Sandworm;
+class OnboardingManager;
 namespace Game::UI {
 class WinScreenPanel;
 }
@@ -61,6 +62,8 @@ public:
     engine::Ref<::Sandworm> Sandworm;
     // The win screen the sandworm's end sequence shows.
     engine::Ref<Game::UI::WinScreenPanel> WinScreenPanel;
+    // The level's tutorial; none in a level without one.
+    engine::Ref<::OnboardingManager> OnBoardingManager;
 
     // Popup templates, copied by the buildings and panels under FloatingUIParent.
     // `_purchasePanelUI` also loads from its former name "_harvesterPurchasePanelUI".

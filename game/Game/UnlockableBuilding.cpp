@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 constexpr float kScaleUpSeconds = 0.5f;
@@ -29,6 +30,8 @@ void UnlockableBuilding::Awake() {
 
 void UnlockableBuilding::UIPurchaseButtonCallBack() {
     Purchase::BuySpice(_purchasePrice, [this] {
+        // The hand may point at the buy button, which goes with the purchase popup.
+        if (IsTutorialRunning()) ::Game::Managers::EventManager::InvokeOnOnboardingHandDisposeRequest();
         SetLevel(1, false);
         if (_unlockVisual) _unlockVisual->SetActive(false);
     });
@@ -49,7 +52,21 @@ bool UnlockableBuilding::IsAvailable() const { return IsPurchased() || !_unlockV
 void UnlockableBuilding::TapCallBack() {
     ::Game::Managers::EventManager::InvokeOnOnboardingHandDisposeRequest();
     // The site of a building the base has not unlocked yet is bare sand: nothing to buy there.
-    if (IsAvailable() && FocusCameraOnPopup()) currentPopup->Toggle(true, false, nullptr);
+    if (!IsAvailable() || !FocusCameraOnPopup()) return;
+    if (IsTutorialRunning()) PointAtPopupButton();
+    currentPopup->Toggle(true, false, nullptr);
+}
+
+void UnlockableBuilding::PointAtPopupButton() {
+    auto* purchase = dynamic_cast<::Game::UI::PurchasePanelUI*>(currentPopup.Get());
+    if (purchase == nullptr || purchase->PurchaseButton() == nullptr) return;
+    engine::Transform* button = purchase->PurchaseButton();
+    engine::Vector3 offset(0.0f);
+    if (const auto* rect = dynamic_cast<const engine::RectTransform*>(button)) {
+        const engine::Vector2 centre = rect->Rect().Center();
+        offset = engine::Vector3(centre.x, centre.y, 0.0f);
+    }
+    ::Game::Managers::EventManager::InvokeOnOnboardingHandRequest(button, true, offset);
 }
 
 bool UnlockableBuilding::InitializePurchasePanel(const std::string& name) {

@@ -29,11 +29,17 @@ public:
     [[nodiscard]] bool IsAvailable() const;
 
     // The tap target's action: hides the tutorial hand; when the building is available and has a
-    // popup, focuses the camera on the building and opens it.
+    // popup, focuses the camera on the building, points the hand at the popup's button while the
+    // tutorial runs (PointAtPopupButton) and opens the popup.
     void TapCallBack();
 
 protected:
     void Awake() override;
+
+    // While the tutorial runs: the hand points at the purchase popup's buy button (at its
+    // centre), so a new player who follows the hand also finds the purchase. Harvesters add
+    // their panel's assign button.
+    virtual void PointAtPopupButton();
 
     // Fills the popup when it is the purchase panel (name, price, construction time, picture of
     // the current level, the purchase as its button's action); false for any other popup.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -68,6 +69,10 @@ TEST_F(SoundOutputTest, APurchaseIsHeardAndTheSoundSwitchSilencesTheNext) {
     ASSERT_TRUE(_engine.Audio().OpenDevice()) << "SDL's disk audio driver";
     _engine.Assets().SetRoot(std::filesystem::path(SANDFORGE_SOURCE_DIR) / "content");
     _engine.Scenes().SetBuildList({"scenes/Persistent.json", "scenes/Level1.json"});
+    // A finished tutorial shows every site at once.
+    for (const char* key : {"IsInTutorial", "HasOpenedTent", "HasOpenedSpice"}) {
+        ASSERT_TRUE(_engine.Save().Save(key, std::string_view(key) != "IsInTutorial"));
+    }
     Launch();
     StepUntilLoaded();
     PlayFor(0.3);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App/AppModules/GameManager.h"
+#include "App/AppModules/OnboardingManager.h"
 #include "Game/Harvester/Helicopter.h"
 #include "Game/Harvester/WorkerStandPoint.h"
 #include "Game/Managers/EventManager.h"
@@ -113,6 +114,7 @@ void Harvester::SetLevel(int newLevel, bool fromSave) {
     if (newLevel == Level) return;
     Level = newLevel;
     if (Level > 0) {
+        if (auto* onboarding = OnboardingManager::Running()) onboarding->SetHasBoughtSpiceHarvester(true);
         if (_buildingConfig) _maxWorkerAmount = ValueAt(_buildingConfig->WorkerAmount(), Level - 1, _maxWorkerAmount);
         if (_unlockVisual) _unlockVisual->SetActive(false);
         StartRoutine(BuildingConstruction(_constructionTime, fromSave));
@@ -156,9 +158,21 @@ void Harvester::RequestWorker() {
     if (locator != nullptr && locator->WorkerManager) locator->WorkerManager->AssignWorkerToRequestedArea(this);
     UpdateOutputValue();
     RefreshUI();
+    // The tutorial's next step is elsewhere on the map: the panel gets out of the way.
+    if (IsTutorialRunning() && dynamic_cast<Game::UI::UpgradePanelUI*>(currentPopup.Get()) != nullptr) currentPopup->Toggle(false, true, nullptr);
     if (auto* panel = dynamic_cast<Game::UI::HarvesterUpgradePanelUI*>(currentPopup.Get())) {
         if (panel->AssignPanel() != nullptr) panel->AssignPanel()->CheckFromSave();
     }
+}
+
+void Harvester::PointAtPopupButton() {
+    auto* panel = dynamic_cast<Game::UI::HarvesterUpgradePanelUI*>(currentPopup.Get());
+    if (panel == nullptr) {
+        UnlockableBuilding::PointAtPopupButton();
+        return;
+    }
+    if (panel->AssignPanel() == nullptr || panel->AssignPanel()->AssignButton() == nullptr) return;
+    EventManager::InvokeOnOnboardingHandRequest(panel->AssignPanel()->AssignButton(), true, engine::Vector3(-100.0f, 0.0f, 0.0f));
 }
 
 void Harvester::DeRequestWorker() {

@@ -96,6 +96,8 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    // The bought harvester's panel: the hand points 100 units left of the assign button.
+    void PointAtPopupButton() override;
 
 private:
     [[nodiscard]] static bool HasIdleWorker();

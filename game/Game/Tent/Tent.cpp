@@ -1,6 +1,7 @@
 #include "Game/Tent/Tent.h"
 
 #include "App/AppModules/GameManager.h"
+#include "App/AppModules/OnboardingManager.h"
 #include "Game/Managers/EventManager.h"
 #include "Game/Managers/WorkerManager.h"
 #include "Game/ObjectPooling/ComponentPool.h"
@@ -83,6 +84,7 @@ void Tent::SetLevel(int newLevel, bool fromSave) {
     if (newLevel == Level) return;
     Level = newLevel;
     if (newLevel >= 1) {
+        if (auto* onboarding = OnboardingManager::Running()) onboarding->SetHasBoughtTent(true);
         if (_unlockVisual) _unlockVisual->SetActive(false);
         _construction = StartRoutine(BuildingConstruction(_constructionTime, fromSave));
         CreateUI(kUpgradePanelType);

@@ -1,6 +1,8 @@
 #include "Game/UI/AssignPanel.h"
 
 #include "App/AppModules/HapticManager.h"
+#include "App/AppModules/OnboardingManager.h"
+#include "Game/Managers/EventManager.h"
 #include "Game/Harvester/Harvester.h"
 #include "Game/Managers/WorkerManager.h"
 #include "Game/UI/WorkerImage.h"
@@ -73,6 +75,10 @@ void AssignPanel::AssignButtonCallback() {
     if (!_harvester) return;
     _harvester->RequestWorker();
     CheckFromSave();
+    if (auto* onboarding = OnboardingManager::Running()) {
+        onboarding->SetHasAssignedWorker(true);
+        ::Game::Managers::EventManager::InvokeOnOnboardingHandDisposeRequest();
+    }
     Velt::App::Managers::HapticManager::PlayLightHaptic();
 }
 

@@ -50,6 +50,8 @@ void PurchasePanelUI::UnlockButtonCallBack(const std::function<void()>& buttonCa
     engine::Destroy(&GetGameObject());
 }
 
+engine::Transform* PurchasePanelUI::PurchaseButton() const { return _purchaseButton ? &_purchaseButton->GetTransform() : nullptr; }
+
 SF_REGISTER_COMPONENT(PurchasePanelUI, "Game.UI.PurchasePanelUI", Popup);
 
 }  // namespace Game::UI

@@ -8,6 +8,7 @@
 
 namespace engine {
 class Button;
+class Transform;
 class Image;
 class Sprite;
 class Text;
@@ -31,6 +32,8 @@ public:
     // The buy button's action: `buttonCallBack` (if any), the close announcement, then the
     // panel's tweens are killed and its object destroyed.
     void UnlockButtonCallBack(const std::function<void()>& buttonCallBack);
+    // The buy button's transform (the tutorial hand points at it); null when not authored.
+    [[nodiscard]] engine::Transform* PurchaseButton() const;
 
 protected:
     engine::Ref<engine::Button> _purchaseButton;
