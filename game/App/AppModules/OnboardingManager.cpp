@@ -70,7 +70,20 @@ void OnboardingManager::Start() { StartRoutine(FirstFrame()); }
 
 engine::Routine OnboardingManager::FirstFrame() {
     co_await engine::WaitForSeconds(kFirstFrameWaitSeconds);
-    if (_isInTutorial && (!_hasOpenedTent || !_hasOpenedSpiceHarvester)) _tutorial = StartRoutine(Tutorial());
+    if (!_isInTutorial) co_return;
+    if (!_hasOpenedTent || !_hasOpenedSpiceHarvester) {
+        _tutorial = StartRoutine(Tutorial());
+    } else {
+        _tutorial = StartRoutine(ResumeAtTheHarvester());
+    }
+}
+
+engine::Routine OnboardingManager::ResumeAtTheHarvester() {
+    // The worm was woken and the panel read at the launch that revealed the harvester.
+    if (_sandworm) _sandworm->EnableAnimator();
+    // A harvester restored bought has been built already.
+    const bool built = _hasBoughtSpiceHarvester;
+    co_await FromTheHarvester(!built);
 }
 
 engine::Routine OnboardingManager::Glide(engine::Ref<engine::Transform> target, float duration) {
@@ -116,8 +129,12 @@ engine::Routine OnboardingManager::Tutorial() {
     if (_spiceHarvester) PointAt(&_spiceHarvester->GetTransform());
     SaveKey(SaveSystem::hasOpenedSpice, true);
 
+    co_await FromTheHarvester(true);
+}
+
+engine::Routine OnboardingManager::FromTheHarvester(bool waitForConstruction) {
     co_await engine::WaitUntil([this] { return _hasBoughtSpiceHarvester; });
-    co_await engine::WaitForSeconds(_spiceHarvester ? _spiceHarvester->ConstructionTime() : 0.0f);
+    if (waitForConstruction) co_await engine::WaitForSeconds(_spiceHarvester ? _spiceHarvester->ConstructionTime() : 0.0f);
     if (_spiceHarvester) {
         co_await Glide(FocusOr(_harvesterCameraPositionFocus.Get(), &_spiceHarvester->GetTransform()), kShortGlideSeconds);
     }

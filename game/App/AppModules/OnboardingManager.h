@@ -22,8 +22,9 @@ class Tent;
 //
 // The tent and the spice harvester stay hidden until revealed. Reveals and the end are kept in
 // three save store booleans ("HasOpenedTent", "HasOpenedSpice", "IsInTutorial"), so a restart
-// hides nothing already revealed and a finished tutorial never runs again. Once both buildings
-// are revealed an unfinished tutorial is not resumed, and IsInTutorial stays true.
+// hides nothing already revealed and a finished tutorial never runs again. A restart after both
+// reveals resumes at the harvester (the hand on it until a worker is assigned, then the main
+// base), so a tutorial left at its last steps never stays unfinished for good.
 //
 // The milestones (HasBoughtTent, HasBoughtSpiceHarvester, HasAssignedWorker) are reported by the
 // buildings and the assign panel while IsInTutorial is true; they start false at every launch.
@@ -32,8 +33,8 @@ class Tent;
 //   Awake   finds the main base, sandworm and camera controller, reads the save keys, takes the
 //           focus markers under the tent and the harvester and shows each building exactly
 //           when it has been revealed.
-//   Start   waits 1 s, then starts Tutorial when the tutorial is unfinished and a building is
-//           still unrevealed.
+//   Start   waits 1 s, then, while the tutorial is unfinished, starts Tutorial when a building
+//           is still unrevealed and ResumeAtTheHarvester when both are.
 // Deactivating the object stops the routine where it is; keys saved so far stay saved.
 class OnboardingManager : public engine::Component {
 public:
@@ -66,6 +67,12 @@ protected:
 
 private:
     engine::Routine FirstFrame();
+    // Wakes the worm, then the harvester steps, without the construction wait when the
+    // harvester was restored bought.
+    engine::Routine ResumeAtTheHarvester();
+    // From the harvester's purchase to the end: its construction (when asked), a short glide and
+    // the hand on it until a worker is assigned, 1.5 s, the main base pointed at, the end saved.
+    engine::Routine FromTheHarvester(bool waitForConstruction);
     // The camera's FocusSandWorm onto `target` over `duration`, awaited (0.3 s and a frame).
     engine::Routine Glide(engine::Ref<engine::Transform> target, float duration);
     void PointAt(engine::Transform* target);

@@ -208,8 +208,46 @@ TEST_P(OnboardingRestartTest, ARestartShowsTheRevealedBuildingsAndRunsOnlyAnUnfi
 
 INSTANTIATE_TEST_SUITE_P(Saves, OnboardingRestartTest,
                          ::testing::Values(RestartCase{"TentRevealedAndBought", true, false, true, true, true},
-                                           RestartCase{"BothRevealed", true, true, true, true, false},
                                            RestartCase{"Finished", true, true, false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A restart after both reveals picks the tutorial up at the harvester instead of leaving it
+// unfinished for good (the worm still, the panel closing after every assignment).
+struct ResumeCase {
+    const char* name;
+    bool harvesterBought;
+    float handAfter;  // seconds from the purchase (or the first-frame wait) to the hand on the harvester
+};
+
+class OnboardingResumeTest : public OnboardingManagerTest, public ::testing::WithParamInterface<ResumeCase> {};
+
+TEST_P(OnboardingResumeTest, ARestartAfterBothRevealsResumesAtTheHarvesterAndFinishes) {
+    const ResumeCase& c = GetParam();
+    Store().Save("HasOpenedTent", true);
+    Store().Save("HasOpenedSpice", true);
+    Store().Save("IsInTutorial", true);
+    LaunchTutorialLevel(5.0f, RecordWithLevels(nlohmann::json::array({nlohmann::json::array({0, 1}),
+                                                                       nlohmann::json::array({2, c.harvesterBought ? 1 : 0})})));
+    auto* worm = TheWorm().GetGameObject().GetComponentInChildren<engine::Animator>(true);
+    StepSeconds(1.05f);
+    EXPECT_TRUE(worm->Enabled()) << "the worm was woken at an earlier launch";
+    EXPECT_FALSE(Panel().ActiveSelf()) << "no second look at the worm";
+    if (!c.harvesterBought) BuyHarvester();
+    const float from = c.harvesterBought ? 1.0f : Elapsed();
+    EXPECT_NEAR(SecondsUntil([&] { return Hand().IsShown(); }) - from, c.handAfter, 0.05f);
+    EXPECT_EQ(Hand().Target(), &TheHarvesterAny().GetTransform());
+    TheHarvesterAny().TapCallBack();
+    ASSERT_NE(Assign(), nullptr);
+    Assign()->AssignButtonCallback();
+    StepSeconds(2.0f);
+    EXPECT_FALSE(Manager().IsInTutorial());
+    EXPECT_EQ(Hand().Target(), &TheBase().GetTransform());
+    EXPECT_FALSE(Store().Load("IsInTutorial", true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, OnboardingResumeTest,
+                         ::testing::Values(ResumeCase{"HarvesterBuilt", true, 0.3f + 0.02f},
+                                           ResumeCase{"HarvesterNotBought", false, 1.0f + 0.3f + 0.02f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OnboardingManagerTest, AFinishedTutorialDoesNotStartAgainAndItsBuildingsReportNoMilestones) {
