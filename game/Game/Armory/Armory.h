@@ -15,6 +15,9 @@ public:
 
     [[nodiscard]] int CurrentAmount() const { return _currentAmount; }
     [[nodiscard]] int AmountNeededForNuke() const { return _amountNeededForNuke; }
+    // What one donation takes of each resource.
+    [[nodiscard]] int SpiceDonationPrice() const { return _amountReducedFromSpice; }
+    [[nodiscard]] int MetalDonationPrice() const { return _amountReducedFromMetal; }
 
     // One donation: with a positive live balance (not one that covers the reduction, so the
     // balance may end below zero) the progress grows and the resource is requested off.

@@ -1,5 +1,8 @@
 #include "Harness/AutoPlay/PlayPlanner.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <fmt/format.h>
 
 namespace Harness::AutoPlay {
@@ -50,6 +53,52 @@ std::optional<Intent> StaffAnEmptyHarvester(const PlayState& state) {
     return Intent{Kind::Release, *donor};
 }
 
+std::optional<Intent> PressTheWinButton(const PlayState& state) {
+    if (!state.winShown) return std::nullopt;
+    return Intent{Kind::NextLevel, 0};
+}
+
+std::optional<Intent> LaunchTheNuke(const PlayState& state) {
+    if (state.nukeLaunched) return std::nullopt;
+    for (std::size_t i = 0; i < state.buildings.size(); ++i) {
+        if (state.buildings[i].NukeReady()) return Intent{Kind::LaunchNuke, i};
+    }
+    return std::nullopt;
+}
+
+// Metal first: a donation of it is worth as much as one of Spice, which keeps paying for
+// upgrades. Only what the balance covers: a donation may take the balance below zero.
+std::optional<Intent> FundTheArmory(const PlayState& state) {
+    for (std::size_t i = 0; i < state.buildings.size(); ++i) {
+        const BuildingView& b = state.buildings[i];
+        if (!b.armory || !b.Bought() || b.NukeReady() || state.nukeLaunched) continue;
+        if (b.metalDonation > 0 && state.metal >= b.metalDonation) return Intent{Kind::DonateMetal, i};
+        if (b.spiceDonation > 0 && state.spice >= b.spiceDonation) return Intent{Kind::DonateSpice, i};
+    }
+    return std::nullopt;
+}
+
+// With every worker busy and harvester slots left empty, the tent grows: its speed up to the
+// cap, then the level-up that houses more workers.
+std::optional<Intent> GrowTheTent(const PlayState& state) {
+    if (state.idleWorkers > 0) return std::nullopt;
+    int freeSlots = 0;
+    for (const BuildingView& b : state.buildings) {
+        if (b.harvester && b.Bought()) freeSlots += std::max(b.maxWorkers - b.workers, 0);
+    }
+    if (freeSlots == 0) return std::nullopt;
+    for (std::size_t i = 0; i < state.buildings.size(); ++i) {
+        const BuildingView& b = state.buildings[i];
+        if (!b.tent || !b.Bought()) continue;
+        if (b.levelUpOffered) {
+            if (b.levelUpSpice <= state.spice && b.levelUpMetal <= state.metal) return Intent{Kind::LevelUp, i};
+        } else if (b.speed.CanRaise() && b.speed.nextPrice <= state.spice) {
+            return Intent{Kind::UpgradeSpeed, i};
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<Intent> BuyCheapestBuilding(const PlayState& state) {
     std::optional<std::size_t> best;
     for (std::size_t i = 0; i < state.buildings.size(); ++i) {
@@ -65,7 +114,7 @@ std::optional<Intent> LevelUpWhenOffered(const PlayState& state) {
     std::optional<std::size_t> best;
     for (std::size_t i = 0; i < state.buildings.size(); ++i) {
         const BuildingView& b = state.buildings[i];
-        if (!b.Bought() || !b.levelUpOffered || b.levelUpSpice > state.spice || b.levelUpMetal > state.metal) continue;
+        if (!b.Bought() || b.tent || !b.levelUpOffered || b.levelUpSpice > state.spice || b.levelUpMetal > state.metal) continue;
         if (!best || b.levelUpSpice < state.buildings[*best].levelUpSpice) best = i;
     }
     if (!best) return std::nullopt;
@@ -94,9 +143,13 @@ std::optional<Intent> BuyCheapestStatLevel(const PlayState& state) {
 
 const std::vector<PlayPlanner::Goal>& PlayPlanner::Goals() {
     static const std::vector<Goal> goals{
+        {"press the win button", &PressTheWinButton},
+        {"launch the nuke", &LaunchTheNuke},
         {"assign idle workers", &AssignIdleWorkers},
         {"staff an empty harvester", &StaffAnEmptyHarvester},
         {"buy the cheapest building", &BuyCheapestBuilding},
+        {"fund the armory", &FundTheArmory},
+        {"grow the tent", &GrowTheTent},
         {"level up", &LevelUpWhenOffered},
         {"buy the cheapest stat level", &BuyCheapestStatLevel},
     };
@@ -104,6 +157,11 @@ const std::vector<PlayPlanner::Goal>& PlayPlanner::Goals() {
 }
 
 std::optional<Intent> PlayPlanner::ChooseIntent(const PlayState& state) {
+    // While the tutorial runs only the hand says what to do.
+    if (state.inTutorial) {
+        if (state.hand) return Intent{Kind::FollowHand, 0};
+        return std::nullopt;
+    }
     for (const Goal& goal : Goals()) {
         if (auto intent = goal.pick(state)) return intent;
     }
@@ -117,13 +175,22 @@ const char* PlayPlanner::ButtonFor(Intent::Kind kind) {
         case Kind::Release: return "DeassignButton";
         case Kind::UpgradeDuration: return "DurationUpgradeButton";
         case Kind::UpgradeOutput: return "OutputUpgradeButton";
+        case Kind::UpgradeSpeed: return "SpeedUpgradeButton";
         case Kind::LevelUp: return "UpgradeButton";
+        case Kind::DonateSpice: return "SpiceDonateButton";
+        case Kind::DonateMetal: return "MetalDonateButton";
+        case Kind::LaunchNuke: return "NukeButton";
+        case Kind::NextLevel: return "NextLevelButton";
+        case Kind::FollowHand: return "";
     }
     return "";
 }
 
 Step PlayPlanner::NextStep(const PlayState& state, const std::optional<Intent>& intent) {
     const int open = OpenBuilding(state);
+    // The hand may point into an open panel, and the win screen lies over everything.
+    if (intent && intent->kind == Kind::FollowHand) return {Step::Kind::TapHand, 0, {}};
+    if (intent && intent->kind == Kind::NextLevel) return {Step::Kind::ClickWin, 0, ButtonFor(Kind::NextLevel)};
     if (!intent || intent->building >= state.buildings.size()) {
         return open >= 0 ? Step{Step::Kind::TapGround, 0, {}} : Step{};
     }
@@ -154,11 +221,41 @@ std::optional<std::string> PlayPlanner::Milestone(const Intent& intent, const Bu
         case Kind::UpgradeOutput:
             if (after.output.level > before.output.level) return fmt::format("upgraded {} output to {}", after.name, after.output.level);
             break;
+        case Kind::UpgradeSpeed:
+            if (after.speed.level > before.speed.level) return fmt::format("upgraded {} speed to {}", after.name, after.speed.level);
+            break;
         case Kind::LevelUp:
             if (before.Bought() && after.level > before.level) return fmt::format("levelled {} to {}", after.name, after.level);
             break;
+        case Kind::DonateSpice:
+        case Kind::DonateMetal:
+            if (after.nukeProgress > before.nukeProgress) {
+                return fmt::format("donated {} to {} ({}/{})", intent.kind == Kind::DonateSpice ? "Spice" : "Metal", after.name,
+                                   after.nukeProgress, after.nukeNeeded);
+            }
+            break;
+        case Kind::LaunchNuke:
+            if (before.panelOpen && !after.panelOpen) return std::string("nuke launched");
+            break;
+        case Kind::NextLevel:
+        case Kind::FollowHand: break;
     }
     return std::nullopt;
+}
+
+bool PlayPlanner::InView(engine::Vector2 point) {
+    return point.x >= kViewMargin && point.x <= kViewWidth - kViewMargin && point.y >= kViewMargin && point.y <= kViewHeight - kViewMargin;
+}
+
+float PlayPlanner::DistanceToMiddle(engine::Vector2 point) {
+    return std::hypot(point.x - kViewWidth / 2.0f, point.y - kViewHeight / 2.0f);
+}
+
+engine::Vector2 PlayPlanner::SwipeToward(engine::Vector2 target) {
+    engine::Vector2 drag{kViewWidth / 2.0f - target.x, kViewHeight / 2.0f - target.y};
+    const float length = std::hypot(drag.x, drag.y);
+    if (length > kLongestSwipe) drag = {drag.x * kLongestSwipe / length, drag.y * kLongestSwipe / length};
+    return drag;
 }
 
 }  // namespace Harness::AutoPlay

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Harness/AutoPlay/PlayState.h"
+#include "engine/core/Math.h"
 
 namespace Harness::AutoPlay {
 
@@ -19,9 +20,11 @@ public:
         std::optional<Intent> (*pick)(const PlayState& state);
     };
 
-    // In priority order: assign idle workers (free), free a worker for a harvester that has
-    // none, buy the cheapest affordable building,
-    // level up when offered and affordable, buy the cheapest affordable stat level.
+    // In priority order: press the win button, launch the nuke, assign idle workers (free),
+    // free a worker for a harvester that has none, buy the cheapest affordable building, fund
+    // the armory, grow the tent while harvester slots wait for workers, level up when offered
+    // and affordable (the main base only when it makes a building available), buy the cheapest
+    // affordable stat level. While the tutorial runs, only the hand is followed.
     [[nodiscard]] static const std::vector<Goal>& Goals();
     [[nodiscard]] static std::optional<Intent> ChooseIntent(const PlayState& state);
     // Closes whatever is in the way, opens the building's panel, then clicks; with no intent,
@@ -32,6 +35,18 @@ public:
                                                               const BuildingView& after);
     // The panel button that carries out the intent.
     [[nodiscard]] static const char* ButtonFor(Intent::Kind kind);
+
+    // Screen points are reference pixels. A tap goes to a point inside the view's margin.
+    [[nodiscard]] static bool InView(engine::Vector2 point);
+    [[nodiscard]] static float DistanceToMiddle(engine::Vector2 point);
+    // The finger's movement of a swipe that drags `target` toward the middle of the view, at
+    // most kLongestSwipe long.
+    [[nodiscard]] static engine::Vector2 SwipeToward(engine::Vector2 target);
+
+    static constexpr float kViewWidth = 1080.0f;
+    static constexpr float kViewHeight = 1920.0f;
+    static constexpr float kViewMargin = 40.0f;
+    static constexpr float kLongestSwipe = 400.0f;
 };
 
 }  // namespace Harness::AutoPlay
