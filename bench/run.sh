@@ -39,3 +39,40 @@ for k in sorted(figures):
     print(f"{k:<{width}}  {figures[k]}")
 print(f"\nwritten to {out}")
 PY
+
+# The built-in player from an empty save: game minutes of each level from one long run, then
+# the wall time of a headless run that ends at level 1's win (frames are simulated).
+app="$build/app/sandforge"
+if [ -x "$app" ]; then
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$app" --headless --autoplay --seed 7 --save-dir "$tmp/full" \
+    --seconds 2000 --report "$tmp/full.json" --log-level off
+  win1=$(python3 - "$tmp/full.json" "$out" <<'PY'
+import json, sys
+report, out = json.load(open(sys.argv[1])), sys.argv[2]
+wins = {m["name"]: m["time"] for m in report["timeline"] if m["name"].startswith("won level ")}
+figures = json.load(open(out))
+start = 0.0
+for level in (1, 2, 3):
+    end = wins.get(f"won level {level}")
+    if end is None:
+        break
+    figures[f"autoplay_level{level}_game_min"] = round((end - start) / 60.0, 2)
+    start = end
+json.dump(figures, open(out, "w"), indent=2, sort_keys=True)
+print(wins.get("won level 1", 0))
+PY
+)
+  now() { python3 -c 'import time; print(time.monotonic())'; }
+  begin=$(now)
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$app" --headless --autoplay --seed 7 --save-dir "$tmp/level1" \
+    --seconds "$win1" --log-level off
+  wall=$(python3 -c "print($(now) - $begin)")
+  python3 - "$out" "$wall" <<'PY'
+import json, sys
+figures = json.load(open(sys.argv[1]))
+figures["autoplay_level1_wall_s"] = round(float(sys.argv[2]), 2)
+json.dump(figures, open(sys.argv[1], "w"), indent=2, sort_keys=True)
+for k in sorted(f for f in figures if f.startswith("autoplay_")):
+    print(f"{k}  {figures[k]}")
+PY
+fi
