@@ -144,7 +144,7 @@ TEST(PlayPlanner, ChoosesTheFirstGoalThatIsWantedAndAffordable) {
          State(500, 30, 0, {GrowingTent(5), [] { auto a = AtCap(Harvester("A", 100, 2, 4, 4)); a.levelUpOffered = false; return a; }()}),
          std::nullopt},
         {"while the tutorial runs the hand is followed, whatever else could be done",
-         State(5000, 0, 3, {Tent(1), Harvester("A", 100, 1, 0)}, [](PlayState& s) { s.inTutorial = true; s.hand = Game::AutoPlay::HandView{"Buildings/Tent", false}; }),
+         State(5000, 0, 3, {Tent(1), Harvester("A", 100, 1, 0)}, [](PlayState& s) { s.inTutorial = true; s.hand = Harness::AutoPlay::HandView{"Buildings/Tent", false}; }),
          Intent{Kind::FollowHand, 0}},
         {"and without the hand the player waits",
          State(5000, 0, 3, {Tent(1), Harvester("A", 100, 1, 0)}, [](PlayState& s) { s.inTutorial = true; }), std::nullopt},
