@@ -114,7 +114,7 @@ TEST(AutoPlay, FromAFreshSaveItBuildsStaffsAndUpgradesInASensibleOrderWithinItsM
             const std::string b = name.substr(7);
             EXPECT_EQ(level[b], 0);
             level[b] = 1;
-        } else if (w.size() == 5 && w[0] == "upgraded" && (w[2] == "duration" || w[2] == "output") && w[3] == "to") {
+        } else if (w.size() == 5 && w[0] == "upgraded" && (w[2] == "duration" || w[2] == "output" || w[2] == "speed") && w[3] == "to") {
             EXPECT_GE(level[w[1]], 1);
             int& current = statLevel[w[1] + " " + w[2]];
             EXPECT_EQ(std::stoi(w[4]), std::max(current, 1) + 1);

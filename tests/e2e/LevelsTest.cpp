@@ -86,32 +86,29 @@ TEST(Levels, EachWinLoadsTheNextLevelFreshAndTheLastLevelsWinReplaysItsSceneAtTh
     }
 }
 
-// The built-in player, from a level's fresh record, levels the base, buys the armory and earns
-// the Metal for the nuke; the win is then a few clicks. The later levels take longer.
+// The built-in player, from a level's fresh record, levels the base, buys and funds the armory,
+// launches the nuke and presses the win button. The later levels take longer.
 TEST(Levels, EachLaterLevelPlayedFromItsFreshRecordEarnsTheNukeAndIsWon) {
     struct Case {
         int level;
         const char* seconds;
-        int metalDonations;
-        int metalPerDonation;
     };
-    for (const Case& c : {Case{2, "1200", 12, 200}, Case{3, "1800", 15, 400}}) {
+    for (const Case& c : {Case{2, "1200"}, Case{3, "1800"}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         TempDir dir;
         std::filesystem::create_directories(dir.path / "save");
         const json record = {{"Level", c.level}, {"PlayerData", {{"Spice", 200}, {"Metal", 0}, {"ArmoryDonationProgress", 0}}}};
         std::ofstream(dir.path / "save" / "save.json") << json{{"saveData", record}}.dump();
         const json played = Play(dir, "played", c.seconds, json::array(), {"--autoplay", "--seed", "7"});
-        ASSERT_EQ(played["level"], c.level);
-        bool armory = false;
-        for (const auto& m : played["timeline"]) armory = armory || m["name"] == "bought Armory";
-        ASSERT_TRUE(armory) << played["timeline"].dump();
-        ASSERT_GE(played["metal"].get<int>(), c.metalDonations * c.metalPerDonation);
-
-        const WinPlan plan{.baseLevelUps = 0, .buyArmory = false, .spiceDonations = 0, .metalDonations = c.metalDonations};
-        const json won = Play(dir, "won", "60", WinScript(plan));
-        EXPECT_EQ(won["level"], c.level + 1);
-        EXPECT_EQ(ReadJson(dir.path / "save" / "save.json")["saveData"]["Level"], c.level + 1);
+        std::string order;
+        for (const auto& m : played["timeline"]) {
+            const std::string name = m["name"];
+            if (name == "bought Armory" || name == "nuke ready" || name == "nuke launched" || name.rfind("won level", 0) == 0) order += name + "; ";
+        }
+        EXPECT_EQ(order.substr(0, order.find("won level") + 12),
+                  fmt::format("bought Armory; nuke ready; nuke launched; won level {};", c.level));
+        EXPECT_GE(played["level"].get<int>(), c.level + 1);
+        EXPECT_GE(ReadJson(dir.path / "save" / "save.json")["saveData"]["Level"].get<int>(), c.level + 1);
     }
 }
 

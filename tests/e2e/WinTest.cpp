@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -74,23 +76,19 @@ TEST(Win, FromARichSaveTheBaseArmoryAndNukeWinTheLevelAndTheNextOneStartsFresh) 
 
 // Ten minutes of the built-in player from a fresh save level the base, buy the armory and earn
 // enough for the nuke; the player then funds it with Metal alone and wins.
-TEST(Win, AFreshSavePlayedForTenMinutesEarnsTheNuke) {
+TEST(Win, AFreshSavePlayedForTenMinutesEarnsTheNukeAndWins) {
     TempDir dir;
     const json played = Play(dir, "played", "600", json::array(), {"--autoplay", "--seed", "7"});
-    bool armory = false;
-    for (const auto& m : played["timeline"]) armory = armory || m["name"] == "bought Armory";
-    ASSERT_TRUE(armory) << played["timeline"].dump();
-    ASSERT_GE(played["metal"].get<int>(), 1000);
-
-    json script = json::array({{{"at", 3.0}, {"do", "tap"}, {"object", "Buildings/Armory"}}});
-    double at = 4.0;
-    for (int i = 0; i < 10; ++i, at += 0.3) script.push_back({{"at", at}, {"do", "click"}, {"button", "MetalDonateButton"}});
-    script.push_back({{"at", at + 0.5}, {"do", "click"}, {"button", "NukeButton"}});
-    script.push_back({{"at", at + 5.5}, {"do", "click"}, {"button", "NextLevelButton"}});
-    script.push_back({{"at", at + 9.0}, {"do", "quit"}});
-    const json won = Play(dir, "won", "40", script);
-    EXPECT_EQ(won["level"], 2);
-    EXPECT_EQ(ReadJson(dir.path / "save" / "save.json")["saveData"]["Level"], 2);
+    std::vector<std::string> names;
+    for (const auto& m : played["timeline"]) names.push_back(m["name"].get<std::string>());
+    const auto at = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+    ASSERT_LT(at("bought Armory"), static_cast<long>(names.size())) << played["timeline"].dump();
+    EXPECT_LT(at("bought Armory"), at("nuke ready"));
+    EXPECT_LT(at("nuke ready"), at("nuke launched"));
+    EXPECT_LT(at("nuke launched"), at("won level 1"));
+    ASSERT_LT(at("won level 1"), static_cast<long>(names.size()));
+    EXPECT_GE(played["level"].get<int>(), 2);
+    EXPECT_GE(ReadJson(dir.path / "save" / "save.json")["saveData"]["Level"].get<int>(), 2);
 }
 
 TEST(Win, NothingOfTheWonLevelOutlivesItTheNextLevelHasExactlyTheObjectsOfItsOwnLaunch) {
