@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "App/AppModules/GameManager.h"
 #include "App/AppModules/OnboardingManager.h"
 #include "Game/CameraPositionFocus.h"
+#include "Game/ContentLimits.h"
 #include "Game/Managers/EventManager.h"
 #include "Game/Scriptables/Stat.h"
 #include "Game/UI/PurchasePanelUI.h"
@@ -34,7 +37,18 @@ void Building::Reflect(engine::TypeBuilder<Building>& type) {
     type.Field("_saveIndex", &Building::_saveIndex)
         .Field("_purchasePrice", &Building::_purchasePrice)
         .Field("_constructionTime", &Building::_constructionTime)
-        .Field("buildingsprites", &Building::buildingsprites);
+        .Field("buildingsprites", &Building::buildingsprites)
+        .Check([](const Building& b, engine::ReadContext& ctx) {
+            bool ok = true;
+            if (b._saveIndex < 0 || b._saveIndex > GameContent::kMaxSaveIndex) {
+                ok = ctx.FailAt("_saveIndex", fmt::format("expected a save index 0..{}", GameContent::kMaxSaveIndex));
+            }
+            if (b._purchasePrice < 0) ok = ctx.FailAt("_purchasePrice", "expected a price of 0 or more");
+            if (!(b._constructionTime > 0.0f && b._constructionTime <= GameContent::kMaxDurationSeconds)) {
+                ok = ctx.FailAt("_constructionTime", fmt::format("expected a duration above 0 and at most {} s", GameContent::kMaxDurationSeconds));
+            }
+            return ok;
+        });
 }
 
 ::CameraPositionFocus* Building::CameraPositionFocus() const { return cameraFocusPosition.Get(); }

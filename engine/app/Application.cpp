@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/ContentBuilder.h"
+#include "engine/content/ContentJson.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -62,14 +63,17 @@ std::filesystem::path DefaultSaveDir() {
 
 bool LoadBuildSettings(const std::filesystem::path& contentDir, std::vector<std::string>& scenes, std::string& error) {
     const auto file = contentDir / "build.json";
-    std::ifstream in(file);
-    if (!in) {
-        error = file.string() + ": cannot open the build settings";
+    AssetDatabase reader;
+    reader.SetRoot(contentDir);
+    std::string text;
+    if (!reader.ReadText("build.json", text, error)) {
+        error = file.string() + ": cannot open the build settings (" + error + ")";
         return false;
     }
-    const auto j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = file.string() + ": not valid JSON";
+    nlohmann::json j;
+    if (!ParseContentJson(text, file.string(), j, error)) return false;
+    if (!j.is_object()) {
+        error = file.string() + ": /: expected an object with \"scenes\"";
         return false;
     }
     const auto it = j.find("scenes");
@@ -169,8 +173,10 @@ bool Application::Boot(std::string& error) {
     }
     _engine->Scenes().SetBuildList(scenes);
     Engine* engine = _engine.get();
-    _engine->Scenes().SetSceneBuilder([engine](const std::string& path, Scene& scene, std::string& message) {
-        return ContentBuilder::BuildSceneFile(engine->Assets(), path, scene, message);
+    _engine->Scenes().SetSceneBuilder([engine, scenes](const std::string& path, Scene& scene, std::string& message) {
+        const auto found = std::find(scenes.begin(), scenes.end(), path);
+        const int buildIndex = found == scenes.end() ? -1 : static_cast<int>(found - scenes.begin());
+        return ContentBuilder::BuildSceneFile(engine->Assets(), path, scene, message, buildIndex);
     });
     // The window (with its audio device) comes before the first scene, whose sources may
     // play as they wake.
@@ -316,9 +322,14 @@ bool Application::ValidateContent(const std::filesystem::path& contentDir) {
         return false;
     }
     bool ok = true;
-    for (const auto& path : scenes) {
-        Scene scene(path);
-        if (!ContentBuilder::BuildSceneFile(engine.Assets(), path, scene, error)) {
+    // Index 0 is the persistent scene; a game needs at least one level scene after it.
+    if (scenes.size() < 2) {
+        Log::Error("{}: /scenes: expected the persistent scene and at least one level scene", (contentDir / "build.json").string());
+        ok = false;
+    }
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        Scene scene(scenes[i]);
+        if (!ContentBuilder::BuildSceneFile(engine.Assets(), scenes[i], scene, error, static_cast<int>(i))) {
             Log::Error("{}", error);
             ok = false;
         }

@@ -1,12 +1,12 @@
 #include "engine/content/AssetDatabase.h"
 
 #include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentBuilder.h"
+#include "engine/content/ContentJson.h"
 #include "engine/content/ReadContext.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
@@ -44,14 +44,31 @@ AssetDatabase::~AssetDatabase() = default;
 std::filesystem::path AssetDatabase::FullPath(std::string_view relative) const { return _root / Normalise(relative); }
 
 bool AssetDatabase::ReadText(std::string_view path, std::string& out, std::string& error) const {
-    std::ifstream in(FullPath(path), std::ios::binary);
+    const std::filesystem::path full = FullPath(path);
+    std::error_code ec;
+    const auto status = std::filesystem::status(full, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = fmt::format("{}: cannot open the file", Normalise(path));
+        return false;
+    }
+    // A FIFO or a device would block or never end.
+    if (!std::filesystem::is_regular_file(status)) {
+        error = fmt::format("{}: not a regular file", Normalise(path));
+        return false;
+    }
+    const auto size = std::filesystem::file_size(full, ec);
+    if (ec || size > kMaxContentFileBytes) {
+        error = fmt::format("{}: larger than {} bytes", Normalise(path), kMaxContentFileBytes);
+        return false;
+    }
+    std::ifstream in(full, std::ios::binary);
     if (!in) {
         error = fmt::format("{}: cannot open the file", Normalise(path));
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    out.assign(static_cast<std::size_t>(size), '\0');
+    in.read(out.data(), static_cast<std::streamsize>(size));
+    out.resize(static_cast<std::size_t>(in.gcount()));
     return true;
 }
 
@@ -77,13 +94,17 @@ Object* AssetDatabase::Load(std::string_view rawPath, std::string* error) {
         return nullptr;
     };
     if (_loading.count(path)) return fail(fmt::format("{}: refers back to itself", path));
+    // Each file loads the ones it names before it is done: a long chain would recurse as deep.
+    if (_loading.size() >= static_cast<std::size_t>(kMaxObjectDepth)) {
+        return fail(fmt::format("{}: files nested more than {} deep through their references", path, kMaxObjectDepth));
+    }
     const std::string ext = std::filesystem::path(path).extension().string();
     std::unique_ptr<Object> asset;
     if (ext == ".json") {
         std::string text;
         if (!ReadText(path, text, message)) return fail(message);
-        Json j = Json::parse(text, nullptr, false);
-        if (j.is_discarded()) return fail(fmt::format("{}: not valid JSON", path));
+        Json j;
+        if (!ParseContentJson(text, path, j, message)) return fail(message);
         if (!j.is_object()) return fail(fmt::format("{}: /: expected an object", path));
         _loading.insert(path);
         ReadContext ctx(path, this);
@@ -105,6 +126,7 @@ Object* AssetDatabase::Load(std::string_view rawPath, std::string* error) {
                     ReadFields(*info, asset.get(), *f, ctx);
                 }
                 ctx.RunFixups();
+                if (ctx.Ok()) RunChecks(*info, asset.get(), ctx);
             }
         } else {
             ctx.Fail("expected \"type\" (a data asset) or \"object\" (a template)");

@@ -1,9 +1,14 @@
 #include "engine/content/ContentBuilder.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/ContentJson.h"
 #include "engine/content/ReadContext.h"
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
@@ -16,9 +21,8 @@ namespace engine {
 
 namespace {
 bool ReadLayer(const Json& j, int& layer, ReadContext& ctx) {
-    if (j.is_number_integer()) {
-        layer = j.get<int>();
-        if (layer >= 0 && layer < 32) return true;
+    if (j.is_number()) {
+        if (detail::ToInteger(j, layer) && layer >= 0 && layer < 32) return true;
         return ctx.Fail("expected a layer index 0..31");
     }
     if (j.is_string()) {
@@ -41,6 +45,18 @@ bool CheckKeys(const Json& entry, std::initializer_list<std::string_view> allowe
 }  // namespace
 
 std::unique_ptr<GameObject> ContentBuilder::BuildObject(const Json& entry, ReadContext& ctx) {
+    // Children build recursively; the limit keeps that recursion far from the stack's end.
+    struct DepthScope {
+        ReadContext& ctx;
+        explicit DepthScope(ReadContext& c) : ctx(c) { ctx.SetObjectDepth(ctx.ObjectDepth() + 1); }
+        ~DepthScope() { ctx.SetObjectDepth(ctx.ObjectDepth() - 1); }
+        DepthScope(const DepthScope&) = delete;
+        DepthScope& operator=(const DepthScope&) = delete;
+    } depthScope(ctx);
+    if (ctx.ObjectDepth() > kMaxObjectDepth) {
+        ctx.Fail(fmt::format("objects nested deeper than {} levels", kMaxObjectDepth));
+        return nullptr;
+    }
     if (!entry.is_object()) {
         ctx.Fail("expected an object entry");
         return nullptr;
@@ -57,6 +73,10 @@ std::unique_ptr<GameObject> ContentBuilder::BuildObject(const Json& entry, ReadC
         GameObject* prototype = ctx.Assets() ? ctx.Assets()->LoadTemplate(entry["template"].get<std::string>(), &error) : nullptr;
         if (!prototype) {
             ctx.Fail(error.empty() ? "template not found" : error);
+            return nullptr;
+        }
+        if (ctx.ObjectDepth() - 1 + TreeHeight(*prototype) > kMaxObjectDepth) {
+            ctx.Fail(fmt::format("objects nested deeper than {} levels with this template", kMaxObjectDepth));
             return nullptr;
         }
         object = Clone(*prototype);
@@ -199,7 +219,7 @@ bool ContentBuilder::ReadComponent(GameObject& object, const Json& entry, ReadCo
         if (!it->is_object()) return ctx.Fail("expected an object");
         ok = ReadFields(*type, static_cast<Object*>(component), *it, ctx) && ok;
     }
-    return ok;
+    return ok && RunChecks(*type, static_cast<Object*>(component), ctx);
 }
 
 bool ContentBuilder::ApplyOverride(GameObject& root, const Json& entry, ReadContext& ctx) {
@@ -241,12 +261,13 @@ bool ContentBuilder::ApplyOverride(GameObject& root, const Json& entry, ReadCont
             PathScope scope(ctx, "fields");
             if (!f->is_object()) return ctx.Fail("expected an object");
             ok = ReadFields(*component->Type(), static_cast<Object*>(component), *f, ctx) && ok;
+            ok = ok && RunChecks(*component->Type(), static_cast<Object*>(component), ctx);
         }
     }
     return ok;
 }
 
-bool ContentBuilder::BuildScene(const Json& file, Scene& scene, ReadContext& ctx) {
+bool ContentBuilder::BuildScene(const Json& file, Scene& scene, ReadContext& ctx, int buildIndex) {
     if (!file.is_object()) return ctx.Fail("expected a scene object with \"objects\"");
     auto it = file.find("objects");
     if (it == file.end() || !it->is_array()) return ctx.FailAt("objects", "expected an array of objects");
@@ -264,25 +285,46 @@ bool ContentBuilder::BuildScene(const Json& file, Scene& scene, ReadContext& ctx
         }
     }
     ok = ctx.RunFixups() && ok && ctx.Ok();
+    if (ok) {
+        std::vector<const GameObject*> rootView;
+        for (const auto& r : roots) rootView.push_back(r.get());
+        for (const auto& check : SceneChecks()) ok = check(rootView, buildIndex, ctx) && ok;
+    }
     if (!ok) return false;  // broken scenes are refused whole
     for (auto& r : roots) scene.InsertRoot(std::move(r));
     return true;
 }
 
-bool ContentBuilder::BuildSceneFile(AssetDatabase& assets, const std::string& path, Scene& scene, std::string& error) {
+bool ContentBuilder::BuildSceneFile(AssetDatabase& assets, const std::string& path, Scene& scene, std::string& error, int buildIndex) {
     std::string text;
     if (!assets.ReadText(path, text, error)) return false;
-    const Json json = Json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
-        error = path + ": not valid JSON";
-        return false;
-    }
+    Json json;
+    if (!ParseContentJson(text, path, json, error)) return false;
     ReadContext ctx(path, &assets);
-    if (BuildScene(json, scene, ctx)) return true;
+    if (BuildScene(json, scene, ctx, buildIndex)) return true;
     error.clear();
     for (const auto& e : ctx.Errors()) error += (error.empty() ? "" : "\n") + e;
     if (error.empty()) error = path + ": broken scene";
     return false;
+}
+
+void ContentBuilder::AddSceneCheck(SceneCheck check) { SceneChecks().push_back(std::move(check)); }
+
+std::vector<ContentBuilder::SceneCheck>& ContentBuilder::SceneChecks() {
+    static std::vector<SceneCheck> checks;
+    return checks;
+}
+
+int ContentBuilder::TreeHeight(const GameObject& root) {
+    int height = 0;
+    std::vector<std::pair<const GameObject*, int>> stack{{&root, 1}};
+    while (!stack.empty()) {
+        const auto [object, depth] = stack.back();
+        stack.pop_back();
+        height = std::max(height, depth);
+        for (const auto& child : object->Children()) stack.emplace_back(child.get(), depth + 1);
+    }
+    return height;
 }
 
 void ContentBuilder::AddChild(GameObject& parent, std::unique_ptr<GameObject> child) {

@@ -47,6 +47,10 @@ public:
     void Defer(std::function<bool(ReadContext&)> fixup);
     bool RunFixups();
 
+    // Nesting of the object entry being built (1 for a root), for the depth limit.
+    [[nodiscard]] int ObjectDepth() const { return _objectDepth; }
+    void SetObjectDepth(int depth) { _objectDepth = depth; }
+
     // Keeps an object whose entry failed until the context goes: its ids and the fix-ups of its
     // fields still point into it, and the fix-ups run to report the file's other errors.
     void Discard(std::unique_ptr<GameObject> object);
@@ -63,6 +67,7 @@ private:
     std::unordered_map<std::string, GameObject*> _ids;
     std::vector<Fixup> _fixups;
     std::vector<std::unique_ptr<GameObject>> _discarded;
+    int _objectDepth = 0;
 };
 
 // Pushes a JSON path segment for the life of the scope.

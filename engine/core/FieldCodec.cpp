@@ -27,8 +27,7 @@ bool FieldCodec<Color>::Read(const Json& j, Color& out, ReadContext& ctx) {
     float c[4] = {1, 1, 1, 1};
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return ctx.Fail("expected a colour: [r, g, b], [r, g, b, a] or \"#rrggbb\"");
-            c[i] = j[i].get<float>();
+            if (!detail::ToFloat(j[i], c[i])) return ctx.Fail("expected a colour: [r, g, b], [r, g, b, a] or \"#rrggbb\"");
         }
         out = Color(c[0], c[1], c[2], c[3]);
         return true;
@@ -48,6 +47,13 @@ bool ReadFields(const TypeInfo& type, void* owner, const Json& fields, ReadConte
         }
         ok = field->read(owner, it.value(), ctx) && ok;
     }
+    return ok;
+}
+
+bool RunChecks(const TypeInfo& type, const void* owner, ReadContext& ctx) {
+    bool ok = true;
+    if (const TypeInfo* base = type.Base()) ok = RunChecks(*base, owner, ctx);
+    for (const auto& check : type.checks) ok = check(owner, ctx) && ok;
     return ok;
 }
 

@@ -64,26 +64,57 @@ struct FieldCodec<bool> : CopyByAssignment<bool> {
     static Json Write(const bool& v) { return v; }
 };
 
+namespace detail {
+// The JSON number as an I when it is a whole number within I's range. Floats count when whole
+// (authors write 3.0), and every conversion is range-checked first: 1e300 or 2^64 - 1 never
+// wraps into a small value.
+template <class I>
+bool ToInteger(const Json& j, I& out) {
+    using Limits = std::numeric_limits<I>;
+    if (j.is_number_unsigned()) {
+        const unsigned long long v = j.get<unsigned long long>();
+        if (v > static_cast<unsigned long long>(Limits::max())) return false;
+        out = static_cast<I>(v);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const long long v = j.get<long long>();
+        if (v < 0 ? (!std::is_signed_v<I> || v < static_cast<long long>(Limits::min()))
+                  : static_cast<unsigned long long>(v) > static_cast<unsigned long long>(Limits::max())) {
+            return false;
+        }
+        out = static_cast<I>(v);
+        return true;
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        const double upper = std::ldexp(1.0, Limits::digits);  // exclusive
+        const double lower = std::is_signed_v<I> ? -upper : 0.0;
+        if (!std::isfinite(d) || d != std::floor(d) || d < lower || d >= upper) return false;
+        out = static_cast<I>(d);
+        return true;
+    }
+    return false;
+}
+
+// The JSON number as a float when it is finite and within float's range.
+inline bool ToFloat(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+}  // namespace detail
+
 template <class I>
     requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
 struct FieldCodec<I> : CopyByAssignment<I> {
     static bool Read(const Json& j, I& out, ReadContext& ctx) {
-        if (j.is_number_integer() || j.is_number_unsigned()) {
-            const long long v = j.is_number_unsigned() ? static_cast<long long>(j.get<unsigned long long>())
-                                                       : j.get<long long>();
-            if (v < static_cast<long long>(std::numeric_limits<I>::min()) ||
-                (v > 0 && static_cast<unsigned long long>(v) > std::numeric_limits<I>::max())) {
-                return ctx.Fail("integer out of range");
-            }
-            out = static_cast<I>(v);
-            return true;
-        }
-        if (j.is_number_float()) {
-            const double d = j.get<double>();
-            if (d == std::floor(d)) {
-                out = static_cast<I>(d);
-                return true;
-            }
+        if (detail::ToInteger(j, out)) return true;
+        if (j.is_number()) {
+            const bool whole = !j.is_number_float() || j.get<double>() == std::floor(j.get<double>());
+            if (whole) return ctx.Fail(fmt::format("integer out of range {}..{}", std::numeric_limits<I>::min(), std::numeric_limits<I>::max()));
         }
         return ctx.Fail(std::is_signed_v<I> ? "expected an integer" : "expected a non-negative integer");
     }
@@ -95,7 +126,11 @@ template <class F>
 struct FieldCodec<F> : CopyByAssignment<F> {
     static bool Read(const Json& j, F& out, ReadContext& ctx) {
         if (!j.is_number()) return ctx.Fail("expected a number");
-        out = j.get<F>();
+        const double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<F>::max())) {
+            return ctx.Fail("number out of range");
+        }
+        out = static_cast<F>(d);
         return true;
     }
     static Json Write(const F& v) { return v; }
@@ -126,8 +161,7 @@ struct FieldCodec<E> : CopyByAssignment<E> {
                     return true;
                 }
             }
-        } else if (j.is_number_integer()) {
-            const auto raw = j.get<long long>();
+        } else if (long long raw = 0; detail::ToInteger(j, raw)) {
             for (const auto& [n, v] : EnumNames<E>::values) {
                 if (static_cast<long long>(v) == raw) {
                     out = v;
@@ -155,7 +189,7 @@ inline bool ReadFloats(const Json& j, float* out, int minCount, ReadContext& ctx
     }
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return ctx.Fail(fmt::format("expected {}", what));
-        out[i] = j[i].get<float>();
+        if (!ToFloat(j[i], out[i])) return ctx.Fail(fmt::format("number out of range in {}", what));
     }
     return true;
 }
@@ -432,6 +466,8 @@ const TypeInfo& RecordType() {
 
 // Reads a JSON object into the fields of `type` on `owner`; unknown keys are errors.
 bool ReadFields(const TypeInfo& type, void* owner, const Json& fields, ReadContext& ctx);
+// Runs the checks of `type` and its bases on `owner` (bases first); false when any fails.
+bool RunChecks(const TypeInfo& type, const void* owner, ReadContext& ctx);
 // Writes every field of `type` on `owner`.
 Json WriteFields(const TypeInfo& type, const void* owner, WriteContext& ctx);
 

@@ -49,6 +49,17 @@ public:
         return *this;
     }
 
+    // A rule the loaded values must keep, for what the code relies on beyond a field's type
+    // (ranges, table sizes). Runs whenever content sets the fields; a failure refuses the file:
+    //   type.Check([](const Tent& t, engine::ReadContext& ctx) { return t._x > 0 || ctx.FailAt("_x", "..."); });
+    template <class F>
+    TypeBuilder& Check(F check) {
+        _info.checks.push_back([check](const void* owner, ReadContext& ctx) -> bool {
+            return check(OwnerCast<T>(owner), ctx);
+        });
+        return *this;
+    }
+
     template <class Owner>
         requires std::is_base_of_v<Owner, T>
     TypeBuilder& Method(std::string name, void (Owner::*method)()) {
@@ -69,7 +80,9 @@ public:
         requires std::is_base_of_v<Owner, T>
     TypeBuilder& Method(std::string name, void (Owner::*method)(int)) {
         _info.methods.push_back({std::move(name), MethodArg::Int, [method](Object& o, const Json& a) {
-                                     (static_cast<T&>(o).*method)(a.is_number() ? a.get<int>() : 0);
+                                     int value = 0;
+                                     if (!detail::ToInteger(a, value)) value = 0;
+                                     (static_cast<T&>(o).*method)(value);
                                  }});
         return *this;
     }
@@ -77,7 +90,9 @@ public:
         requires std::is_base_of_v<Owner, T>
     TypeBuilder& Method(std::string name, void (Owner::*method)(float)) {
         _info.methods.push_back({std::move(name), MethodArg::Float, [method](Object& o, const Json& a) {
-                                     (static_cast<T&>(o).*method)(a.is_number() ? a.get<float>() : 0.0f);
+                                     float value = 0.0f;
+                                     if (!detail::ToFloat(a, value)) value = 0.0f;
+                                     (static_cast<T&>(o).*method)(value);
                                  }});
         return *this;
     }

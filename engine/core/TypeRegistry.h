@@ -47,6 +47,9 @@ struct TypeInfo {
     std::function<std::unique_ptr<Object>()> create;  // null for abstract types and records
     std::vector<FieldInfo> fields;                    // declared by this type only
     std::vector<MethodInfo> methods;                  // declared by this type only
+    // Limits the loaded values must keep (declared by this type only; bases run theirs too):
+    // reports each fault through ctx.Fail and returns false. See TypeBuilder::Check.
+    std::vector<std::function<bool(const void* owner, ReadContext& ctx)>> checks;
 
     // The registered base, or null.
     [[nodiscard]] const TypeInfo* Base() const;

@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include <filesystem>
+
 #include "engine/core/FieldCodec.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/ui/TextAnchorNames.h"
@@ -11,7 +13,22 @@ void Text::Reflect(TypeBuilder<Text>& type) {
         .Field("_font", &Text::_font)
         .Field("_fontSize", &Text::_fontSize)
         .Field("_alignment", &Text::_alignment)
-        .Field("_bold", &Text::_bold);
+        .Field("_bold", &Text::_bold)
+        .Check([](const Text& text, ReadContext& ctx) {
+            bool ok = true;
+            if (text._fontSize < 1 || text._fontSize > kMaxFontSize) {
+                ok = ctx.FailAt("_fontSize", fmt::format("expected a font size 1..{}", kMaxFontSize));
+            }
+            if (text._font.empty()) return ctx.FailAt("_font", "expected a font file");
+            // Without its font a label draws nothing: the file must be there when the content is.
+            if (AssetDatabase* assets = ctx.Assets()) {
+                std::error_code ec;
+                if (!std::filesystem::is_regular_file(assets->FullPath(text._font), ec)) {
+                    ok = ctx.FailAt("_font", fmt::format("no font file \"{}\"", text._font));
+                }
+            }
+            return ok;
+        });
 }
 
 SF_REGISTER_COMPONENT(Text, "Text", Graphic);

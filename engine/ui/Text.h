@@ -10,7 +10,10 @@ namespace engine {
 // Where text sits in its rectangle.
 using TextAnchor = Alignment;
 
-// A text label drawn inside the object's rectangle.
+// Largest authored font size, in reference pixels (content asking more is refused).
+inline constexpr int kMaxFontSize = 512;
+
+// A text label drawn inside the object's rectangle. Content must name a font file that exists.
 //
 // Like every Graphic it is a hit-test target by default, so a label on a panel belongs to the
 // panel's press; set _raycastTarget false on labels that should let presses through.

@@ -26,6 +26,9 @@ std::vector<std::string>& Journal() {
 
 EngineFixture::EngineFixture() : _root(MakeTempRoot()) {
     Journal().clear();
+    // Texts must name a font that exists; every test's content gets the game's fonts.
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(std::filesystem::path(SANDFORGE_SOURCE_DIR) / "content" / "fonts", _root / "fonts", ec);
     _engine.Assets().SetRoot(_root);
     _engine.Scenes().SetSceneBuilder([this](const std::string& path, engine::Scene& scene, std::string& error) {
         return engine::ContentBuilder::BuildSceneFile(_engine.Assets(), path, scene, error);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "App/AppModules/GameManager.h"
 #include "App/AppModules/OnboardingManager.h"
+#include "Game/ContentLimits.h"
 #include "Game/Harvester/Helicopter.h"
 #include "Game/Harvester/WorkerStandPoint.h"
 #include "Game/Managers/EventManager.h"
@@ -46,7 +49,17 @@ void Harvester::Reflect(engine::TypeBuilder<Harvester>& type) {
         .Field("_name", &Harvester::_name)
         .Field("_typeOfHarvest", &Harvester::_typeOfHarvest)
         .Field("_buildingConfig", &Harvester::_buildingConfig)
-        .Method("TapCallBack", &Harvester::TapCallBack);
+        .Method("TapCallBack", &Harvester::TapCallBack)
+        .Check([](const Harvester& h, engine::ReadContext& ctx) {
+            bool ok = true;
+            // A cycle of 0 s would deliver every frame; the table holds cycle times.
+            if (const Stat* duration = h._durationStatScriptable.Get()) {
+                if (const int row = duration->FirstRowOutside(0.0f, GameContent::kMaxDurationSeconds); row >= 0) {
+                    ok = ctx.FailAt("_durationStatScriptable", fmt::format("row {} of the cycle time table: expected a duration above 0 and at most {} s", row, GameContent::kMaxDurationSeconds));
+                }
+            }
+            return ok;
+        });
 }
 
 FloatVariable* Harvester::DurationStat() const { return _durationStat.Get(); }

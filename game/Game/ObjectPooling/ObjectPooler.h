@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Game/ContentLimits.h"
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
@@ -59,7 +60,20 @@ public:
         }
     };
 
-    static void Reflect(engine::TypeBuilder<ObjectPooler>& type) { type.Field("pools", &ObjectPooler::_pools); }
+    static void Reflect(engine::TypeBuilder<ObjectPooler>& type) {
+        type.Field("pools", &ObjectPooler::_pools).Check([](const ObjectPooler& pooler, engine::ReadContext& ctx) {
+            bool ok = true;
+            engine::PathScope list(ctx, "pools");
+            for (std::size_t i = 0; i < pooler._pools.size(); ++i) {
+                const int size = pooler._pools[i].size;
+                if (size < 0 || size > GameContent::kMaxPoolSize) {
+                    engine::PathScope item(ctx, i);
+                    ok = ctx.FailAt("size", fmt::format("expected a pool size 0..{}", GameContent::kMaxPoolSize));
+                }
+            }
+            return ok;
+        });
+    }
 
     // Hands out the next copy of pool `id`, active, at the given world position and rotation:
     //   - no pool under `id`: logs the warning "Pool with index <id> doesn't exist." and

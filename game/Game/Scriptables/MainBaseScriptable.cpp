@@ -1,6 +1,7 @@
 #include "Game/Scriptables/MainBaseScriptable.h"
 
 #include <cstddef>
+#include <string>
 
 #include "Utilities/GeneratorMath.h"
 #include "engine/core/TypeBuilder.h"
@@ -15,7 +16,17 @@ void MainBaseScriptable::Reflect(engine::TypeBuilder<MainBaseScriptable>& type) 
     type.Field("MaxLevel", &MainBaseScriptable::_maxLevel)
         .Field("UpgradeCostList", &MainBaseScriptable::_upgradeCostList)
         .Field("BaseCost", &MainBaseScriptable::_baseCost)
-        .Field("exponent", &MainBaseScriptable::_exponent);
+        .Field("exponent", &MainBaseScriptable::_exponent)
+        .Check([](const MainBaseScriptable& base, engine::ReadContext& ctx) {
+            bool ok = true;
+            for (std::size_t i = 0; i < base._upgradeCostList.size(); ++i) {
+                if (base._upgradeCostList[i].Price < 0) {
+                    engine::PathScope list(ctx, "UpgradeCostList");
+                    ok = ctx.FailAt(std::to_string(i), "expected a price of 0 or more");
+                }
+            }
+            return ok;
+        });
 }
 
 void MainBaseScriptable::UpgradePrice(int count) {

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 
+#include <fmt/format.h>
+
+#include "Game/ContentLimits.h"
 #include "Utilities/GeneratorMath.h"
 #include "engine/core/TypeBuilder.h"
 
@@ -19,7 +22,31 @@ void Stat::Reflect(engine::TypeBuilder<Stat>& type) {
         .Field("BaseCost", &Stat::_baseCost)
         .Field("exponent", &Stat::_exponent)
         .Field("StatBaseCost", &Stat::_statBaseCost)
-        .Field("StatExponent", &Stat::_statExponent);
+        .Field("StatExponent", &Stat::_statExponent)
+        .Check([](const Stat& stat, engine::ReadContext& ctx) {
+            bool ok = true;
+            const int rows = static_cast<int>(stat._statConfigData.size());
+            if (stat._level < 1) ok = ctx.FailAt("Level", "expected a level of 1 or more");
+            engine::PathScope table(ctx, "StatConfigData");
+            for (int i = 0; i < rows; ++i) {
+                const StatConfigRows::value_type& row = stat._statConfigData[static_cast<std::size_t>(i)];
+                engine::PathScope rowScope(ctx, static_cast<std::size_t>(i));
+                if (row.Stat != kStatTableEnd && !(row.Stat >= 0.0f && row.Stat <= GameContent::kMaxStatValue)) {
+                    ok = ctx.FailAt("Stat", fmt::format("expected a value 0..{:g} (or -1 to end the table)", GameContent::kMaxStatValue));
+                }
+                if (row.UpgradePrice < 0) ok = ctx.FailAt("UpgradePrice", "expected a price of 0 or more");
+            }
+            return ok;
+        });
+}
+
+int Stat::FirstRowOutside(float above, float atMost) const {
+    for (std::size_t i = 0; i < _statConfigData.size(); ++i) {
+        const float value = _statConfigData[i].Stat;
+        if (value == kStatTableEnd) break;
+        if (!(value > above && value <= atMost)) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void Stat::GrowTo(int count) {

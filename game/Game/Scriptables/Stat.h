@@ -35,6 +35,10 @@ public:
         const auto* row = Row(_level - 1);
         return row != nullptr ? row->Stat : 0.0f;
     }
+    // The first row before the end of the table whose value is not above `above` and at most
+    // `atMost`, or -1 when every real level's value is (for stats the game divides or waits by).
+    [[nodiscard]] int FirstRowOutside(float above, float atMost) const;
+
     // Base and growth of the price generator.
     [[nodiscard]] float BaseCost() const { return _baseCost; }
     void SetBaseCost(float baseCost) { _baseCost = baseCost; }

@@ -4,7 +4,14 @@
 namespace DefaultNamespace::Game::Scriptables {
 
 void StatsCache::Reflect(engine::TypeBuilder<StatsCache>& type) {
-    type.Field("Spice", &StatsCache::Spice).Field("Metal", &StatsCache::Metal);
+    type.Field("Spice", &StatsCache::Spice)
+        .Field("Metal", &StatsCache::Metal)
+        .Check([](const StatsCache& balances, engine::ReadContext& ctx) {
+            bool ok = true;
+            if (balances.Spice < 0) ok = ctx.FailAt("Spice", "expected a balance of 0 or more");
+            if (balances.Metal < 0) ok = ctx.FailAt("Metal", "expected a balance of 0 or more");
+            return ok;
+        });
 }
 
 }  // namespace DefaultNamespace::Game::Scriptables

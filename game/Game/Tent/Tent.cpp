@@ -2,6 +2,7 @@
 
 #include "App/AppModules/GameManager.h"
 #include "App/AppModules/OnboardingManager.h"
+#include "Game/ContentLimits.h"
 #include "Game/Managers/EventManager.h"
 #include "Game/Managers/WorkerManager.h"
 #include "Game/ObjectPooling/ComponentPool.h"
@@ -41,7 +42,16 @@ void Tent::Reflect(engine::TypeBuilder<Tent>& type) {
         .Field("_movementSpeedStat", &Tent::_movementSpeedStat)
         .Field("_name", &Tent::_name)
         .Field("_buildingConfig", &Tent::_buildingConfig)
-        .Method("TapCallBack", &Tent::TapCallBack);
+        .Method("TapCallBack", &Tent::TapCallBack)
+        .Check([](const Tent& tent, engine::ReadContext& ctx) {
+            // Workers at speed 0 would never arrive.
+            if (const Stat* speed = tent._movementSpeedStat.Get()) {
+                if (const int row = speed->FirstRowOutside(0.0f, GameContent::kMaxStatValue); row >= 0) {
+                    return ctx.FailAt("_movementSpeedStat", fmt::format("row {} of the speed table: expected a speed above 0", row));
+                }
+            }
+            return true;
+        });
 }
 
 BuildingConfig* Tent::BuildingConfig() const { return _buildingConfig.Get(); }

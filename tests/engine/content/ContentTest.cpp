@@ -150,7 +150,7 @@ TEST_P(ContentErrorTest, BrokenContentIsRefusedWithFileJsonPathAndExpectation) {
 }
 
 const BadCase kBadCases[] = {
-    {"NotJson", R"({"objects": [)", "not valid JSON"},
+    {"NotJson", R"({"objects": [)", "line 1, column 14: syntax error"},
     {"NoObjects", R"({"things": []})", "/objects: expected an array of objects"},
     {"IntExpected", R"({"objects": [{"components": [{"type": "ContentTestWidget", "fields": {"count": "seven"}}]}]})",
      "/objects/0/components/0/fields/count: expected an integer"},

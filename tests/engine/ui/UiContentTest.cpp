@@ -43,6 +43,8 @@ public:
                 ("sandforge-ui-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(_root);
+        std::error_code ec;
+        std::filesystem::create_directory_symlink(std::filesystem::path(SANDFORGE_SOURCE_DIR) / "content" / "fonts", _root / "fonts", ec);
     }
     ~ContentDir() { std::filesystem::remove_all(_root); }
     void Write(const std::string& path, const std::string& bytes) {
