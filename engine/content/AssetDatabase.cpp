@@ -121,10 +121,8 @@ Object* AssetDatabase::Load(std::string_view rawPath, std::string* error) {
                                                     : std::string("expected a data asset type name"));
             } else {
                 asset = info->create();
-                if (auto f = j.find("fields"); f != j.end()) {
-                    PathScope scope(ctx, "fields");
-                    ReadFields(*info, asset.get(), *f, ctx);
-                }
+                PathScope scope(ctx, "fields");
+                if (auto f = j.find("fields"); f != j.end()) ReadFields(*info, asset.get(), *f, ctx);
                 ctx.RunFixups();
                 if (ctx.Ok()) RunChecks(*info, asset.get(), ctx);
             }

@@ -219,6 +219,7 @@ bool ContentBuilder::ReadComponent(GameObject& object, const Json& entry, ReadCo
         if (!it->is_object()) return ctx.Fail("expected an object");
         ok = ReadFields(*type, static_cast<Object*>(component), *it, ctx) && ok;
     }
+    PathScope scope(ctx, "fields");
     return ok && RunChecks(*type, static_cast<Object*>(component), ctx);
 }
 

@@ -83,8 +83,7 @@ void DrawText(Renderer& renderer, const Text& text, const Rectangle& screenRect,
     const Color color = text.DrawColor();
     if (color.a <= 0.0f) return;
     TextStyle style;
-    style.font = text.Font();
-    if (text.Bold() && style.font == "fonts/DejaVuSans.ttf") style.font = "fonts/DejaVuSans-Bold.ttf";
+    style.font = text.DrawnFont();
     style.size = std::max(1, static_cast<int>(text.FontSize() * scale + 0.5f));
     style.color = color;
     style.shadowColor = Color(0.0f, 0.0f, 0.0f, 0.35f * color.a);

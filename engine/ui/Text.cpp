@@ -23,12 +23,18 @@ void Text::Reflect(TypeBuilder<Text>& type) {
             // Without its font a label draws nothing: the file must be there when the content is.
             if (AssetDatabase* assets = ctx.Assets()) {
                 std::error_code ec;
-                if (!std::filesystem::is_regular_file(assets->FullPath(text._font), ec)) {
-                    ok = ctx.FailAt("_font", fmt::format("no font file \"{}\"", text._font));
+                const std::string drawn = text.DrawnFont();
+                if (!std::filesystem::is_regular_file(assets->FullPath(drawn), ec)) {
+                    ok = ctx.FailAt("_font", fmt::format("no font file \"{}\"", drawn));
                 }
             }
             return ok;
         });
+}
+
+std::string Text::DrawnFont() const {
+    if (_bold && _font == "fonts/DejaVuSans.ttf") return "fonts/DejaVuSans-Bold.ttf";
+    return _font;
 }
 
 SF_REGISTER_COMPONENT(Text, "Text", Graphic);

@@ -141,6 +141,12 @@ class ContentErrorTest : public EngineFixture, public ::testing::WithParamInterf
 TEST_P(ContentErrorTest, BrokenContentIsRefusedWithFileJsonPathAndExpectation) {
     WriteContent("templates/Crate.json", R"({"object": {"name": "Crate"}})");
     WriteContent("templates/Loop.json", R"({"object": {"name": "Loop", "components": [{"type": "ContentTestWidget", "fields": {"prefab": {"template": "templates/Loop.json"}}}]}})");
+    // 60 levels of objects: fits alone, not under five more.
+    std::string tall = R"({"object": )";
+    for (int i = 0; i < 59; ++i) tall += R"({"name": "T", "children": [)";
+    tall += R"({"name": "Top"})";
+    for (int i = 0; i < 59; ++i) tall += "]}";
+    WriteContent("templates/Tall.json", tall + "}");
     std::string error;
     Scene* scene = LoadSceneText(GetParam().scene, &error);
     EXPECT_EQ(scene, nullptr);
@@ -187,6 +193,18 @@ const BadCase kBadCases[] = {
      "fields/count: expected an integer"},
     {"UnknownKey", R"({"objects": [{"nmae": "typo"}]})", "/objects/0/nmae: unknown key"},
     {"UnknownLayer", R"({"objects": [{"layer": "Sky"}]})", "unknown layer \"Sky\""},
+    // Numbers beyond the field's type are refused, never wrapped or converted out of range.
+    {"IntBeyondRange", R"({"objects": [{"components": [{"type": "ContentTestWidget", "fields": {"count": 18446744073709551615}}]}]})",
+     "fields/count: integer out of range"},
+    {"IntFromHugeFloat", R"({"objects": [{"components": [{"type": "ContentTestWidget", "fields": {"count": 1e300}}]}]})",
+     "fields/count: integer out of range"},
+    {"FloatBeyondFloat", R"({"objects": [{"components": [{"type": "ContentTestWidget", "fields": {"speed": 1e300}}]}]})",
+     "fields/speed: number out of range"},
+    {"VectorBeyondFloat", R"({"objects": [{"transform": {"position": [1e300, 0, 0]}}]})", "/objects/0/transform/position: number out of range"},
+    {"LayerBeyondInt", R"({"objects": [{"layer": 4294967301}]})", "expected a layer index 0..31"},
+    {"TemplateTooDeepWhereItIsPlaced", R"({"objects": [{"children": [{"children": [{"children": [{"children": [{"children": [
+        {"template": "templates/Tall.json"}]}]}]}]}]}]})",
+     "/objects/0/children/0/children/0/children/0/children/0/children/0/template: objects nested deeper than 64 levels with this template"},
     {"BadOverridePath", R"({"objects": [{"template": "templates/Crate.json", "overrides": [{"path": "Lid", "active": false}]}]})",
      "no child \"Lid\" in the template"},
 };
