@@ -1,5 +1,7 @@
 # make run | make test | make bench | make soak  — each installs what is missing, configures and builds first.
 # SAN=1 builds with AddressSanitizer and UBSan in build-san/.
+# make fuzz runs the save and content fuzzers longer (FUZZ_SECONDS each); make monkey runs the
+# full 100,000-gesture monkey test.
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 ifeq ($(SAN),1)
 BUILD ?= build-san
@@ -8,7 +10,11 @@ else
 BUILD ?= build
 endif
 
-.PHONY: all deps configure build run test bench soak clean
+FUZZ_SECONDS ?= 600
+# Each fuzzer's bounded run inside make test.
+TEST_FUZZ_SECONDS ?= 20
+
+.PHONY: all deps configure build run test bench soak fuzz monkey clean
 
 all: build
 
@@ -30,6 +36,16 @@ run: configure
 test: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target engine_tests game_tests e2e_tests
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+ifneq ($(SAN),1)
+	@bash scripts/fuzz.sh $(TEST_FUZZ_SECONDS) $(JOBS)
+endif
+
+fuzz: deps
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(JOBS)
+
+monkey: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target game_tests
+	@SANDFORGE_MONKEY_GESTURES=100000 ./$(BUILD)/tests/game_tests --gtest_filter='Monkey.*'
 
 bench: build
 	@./bench/run.sh $(BUILD)
@@ -41,4 +57,4 @@ soak: configure
 	@./bench/soak.sh $(BUILD)
 
 clean:
-	rm -rf build build-san
+	rm -rf build build-san build-fuzz

@@ -9,6 +9,7 @@ PACKAGES=(
   librecast-dev libimgui-dev libstb-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libglm-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   fonts-dejavu-core jq
 )
 OPTIONAL=(ccache)

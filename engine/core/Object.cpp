@@ -10,13 +10,20 @@
 namespace engine {
 namespace {
 std::uint64_t g_nextInstanceId = 1;
+std::size_t g_liveObjects = 0;
 }
 
 Object::Object() : _instanceId(g_nextInstanceId++), _liveness(std::make_shared<detail::Liveness>()) {
     _liveness->object = this;
+    ++g_liveObjects;
 }
 
-Object::~Object() { _liveness->object = nullptr; }
+Object::~Object() {
+    _liveness->object = nullptr;
+    --g_liveObjects;
+}
+
+std::size_t Object::LiveCount() { return g_liveObjects; }
 
 const TypeInfo* Object::Type() const {
     if (!_typeLookedUp) {

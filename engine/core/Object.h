@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +42,9 @@ public:
     [[nodiscard]] std::string TypeName() const;
 
     [[nodiscard]] const std::shared_ptr<detail::Liveness>& LivenessToken() const { return _liveness; }
+
+    // Objects alive right now, of every kind (for leak checks: main thread only).
+    [[nodiscard]] static std::size_t LiveCount();
 
 private:
     std::string _name;
