@@ -8,6 +8,10 @@ cd "$(dirname "$0")/.."
 EACH=${1:-20}
 JOBS=${2:-$(nproc 2>/dev/null || echo 2)}
 BUILD=build-fuzz
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz: clang++ is missing (scripts/install-deps.sh installs clang and libclang-rt-14-dev)" >&2
+  exit 1
+fi
 
 cmake -S . -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSANDFORGE_FUZZ=ON -DSANDFORGE_TESTS=OFF -DSANDFORGE_BENCH=OFF >/dev/null
