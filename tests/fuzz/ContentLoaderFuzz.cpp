@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,10 +17,15 @@
 #include "engine/services/Log.h"
 
 namespace {
+// This process's scratch folder, removed at exit.
+std::filesystem::path ScratchPath() {
+    return std::filesystem::temp_directory_path() / ("sandforge-content-fuzz-" + std::to_string(::getpid()));
+}
+
 // A content root whose folders are the shipped ones, plus the fuzzed files.
 const std::filesystem::path& Root() {
     static const std::filesystem::path root = [] {
-        auto path = std::filesystem::temp_directory_path() / ("sandforge-content-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::path path = ScratchPath();
         std::filesystem::create_directories(path / "scenes");
         const std::filesystem::path shipped = std::filesystem::path(SANDFORGE_SOURCE_DIR) / "content";
         std::error_code ec;
@@ -27,6 +33,10 @@ const std::filesystem::path& Root() {
             std::filesystem::create_directory_symlink(shipped / folder, path / folder, ec);
         }
         engine::Log::SetMinimumLevel(engine::LogLevel::Off);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(ScratchPath(), ignored);
+        });
         return path;
     }();
     return root;

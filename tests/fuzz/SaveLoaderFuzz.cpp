@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,11 +15,20 @@
 #include "engine/services/SaveStore.h"
 
 namespace {
+// This process's scratch folder, removed at exit.
+std::filesystem::path ScratchPath() {
+    return std::filesystem::temp_directory_path() / ("sandforge-save-fuzz-" + std::to_string(::getpid()));
+}
+
 const std::filesystem::path& Directory() {
     static const std::filesystem::path dir = [] {
-        auto path = std::filesystem::temp_directory_path() / ("sandforge-save-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::path path = ScratchPath();
         std::filesystem::create_directories(path);
         engine::Log::SetMinimumLevel(engine::LogLevel::Off);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(ScratchPath(), ignored);
+        });
         return path;
     }();
     return dir;
