@@ -44,8 +44,9 @@ void Building::Reflect(engine::TypeBuilder<Building>& type) {
                 ok = ctx.FailAt("_saveIndex", fmt::format("expected a save index 0..{}", GameContent::kMaxSaveIndex));
             }
             if (b._purchasePrice < 0) ok = ctx.FailAt("_purchasePrice", "expected a price of 0 or more");
-            if (!(b._constructionTime > 0.0f && b._constructionTime <= GameContent::kMaxDurationSeconds)) {
-                ok = ctx.FailAt("_constructionTime", fmt::format("expected a duration above 0 and at most {} s", GameContent::kMaxDurationSeconds));
+            // 0 builds at once (the main base is never under construction).
+            if (!(b._constructionTime >= 0.0f && b._constructionTime <= GameContent::kMaxDurationSeconds)) {
+                ok = ctx.FailAt("_constructionTime", fmt::format("expected a duration 0..{} s", GameContent::kMaxDurationSeconds));
             }
             return ok;
         });

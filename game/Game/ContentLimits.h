@@ -10,6 +10,5 @@ inline constexpr int kMaxWorkersPerTent = 100;     // one tent level's capacity
 inline constexpr int kMaxPoolSize = 1000;          // copies a pool makes up front
 inline constexpr int kMaxBuildingLevel = 100;      // a building configuration's MaxLevel
 inline constexpr float kMaxDurationSeconds = 86400.0f;  // construction, harvest cycles
-inline constexpr float kMaxStatValue = 1e9f;       // any value of a stat table
 
 }  // namespace GameContent

@@ -31,8 +31,9 @@ void Stat::Reflect(engine::TypeBuilder<Stat>& type) {
             for (int i = 0; i < rows; ++i) {
                 const StatConfigRows::value_type& row = stat._statConfigData[static_cast<std::size_t>(i)];
                 engine::PathScope rowScope(ctx, static_cast<std::size_t>(i));
-                if (row.Stat != kStatTableEnd && !(row.Stat >= 0.0f && row.Stat <= GameContent::kMaxStatValue)) {
-                    ok = ctx.FailAt("Stat", fmt::format("expected a value 0..{:g} (or -1 to end the table)", GameContent::kMaxStatValue));
+                // Any finite size is fine (deliveries saturate); a negative value would charge.
+                if (row.Stat != kStatTableEnd && !(row.Stat >= 0.0f)) {
+                    ok = ctx.FailAt("Stat", "expected a value of 0 or more (or -1 to end the table)");
                 }
                 if (row.UpgradePrice < 0) ok = ctx.FailAt("UpgradePrice", "expected a price of 0 or more");
             }

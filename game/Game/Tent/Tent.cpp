@@ -1,5 +1,7 @@
 #include "Game/Tent/Tent.h"
 
+#include <limits>
+
 #include "App/AppModules/GameManager.h"
 #include "App/AppModules/OnboardingManager.h"
 #include "Game/ContentLimits.h"
@@ -46,7 +48,7 @@ void Tent::Reflect(engine::TypeBuilder<Tent>& type) {
         .Check([](const Tent& tent, engine::ReadContext& ctx) {
             // Workers at speed 0 would never arrive.
             if (const Stat* speed = tent._movementSpeedStat.Get()) {
-                if (const int row = speed->FirstRowOutside(0.0f, GameContent::kMaxStatValue); row >= 0) {
+                if (const int row = speed->FirstRowOutside(0.0f, std::numeric_limits<float>::max()); row >= 0) {
                     return ctx.FailAt("_movementSpeedStat", fmt::format("row {} of the speed table: expected a speed above 0", row));
                 }
             }
