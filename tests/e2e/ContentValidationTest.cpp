@@ -94,6 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenContent{"NegativePrice",
                       [](const fs::path& c) { ReplaceOnce(c / kLevel, "\"_purchasePrice\": 100,", "\"_purchasePrice\": -100,"); },
                       "_purchasePrice: expected a price of 0 or more"},
+        BrokenContent{"NegativeDonationPrice",
+                      [](const fs::path& c) {
+                          ReplaceOnce(c / kLevel, "\"_amountReducedFromSpice\": 1000", "\"_amountReducedFromSpice\": -2147483648");
+                      },
+                      "_amountReducedFromSpice: expected an amount of 0 or more"},
         BrokenContent{"NegativeStatPrice",
                       [](const fs::path& c) { ReplaceOnce(c / kSpiceDuration, "\"UpgradePrice\": 30", "\"UpgradePrice\": -30"); },
                       "/fields/StatConfigData/1/UpgradePrice: expected a price of 0 or more"},

@@ -1,6 +1,7 @@
 #include "Game/Armory/Armory.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "App/AppModules/GameManager.h"
 #include "App/AppModules/GameSounds.h"
@@ -43,7 +44,20 @@ void Armory::Reflect(engine::TypeBuilder<Armory>& type) {
         .Field("_currentAmount", &Armory::_currentAmount)
         .Method("TapCallBack", &Armory::TapCallBack)
         .Method("DonateSpice", &Armory::DonateSpice)
-        .Method("DonateMetal", &Armory::DonateMetal);
+        .Method("DonateMetal", &Armory::DonateMetal)
+        .Check([](const Armory& armory, engine::ReadContext& ctx) {
+            // A negative donation price would pay the player (and the lowest int cannot be negated).
+            bool ok = true;
+            if (armory._amountNeededForNuke <= 0) ok = ctx.FailAt("_amountNeededForNuke", "expected an amount above 0");
+            for (const auto& [name, value] : {std::pair{"_amountGivenForSpice", armory._amountGivenForSpice},
+                                              std::pair{"_amountReducedFromSpice", armory._amountReducedFromSpice},
+                                              std::pair{"_amountGivenForMetal", armory._amountGivenForMetal},
+                                              std::pair{"_amountReducedFromMetal", armory._amountReducedFromMetal},
+                                              std::pair{"_currentAmount", armory._currentAmount}}) {
+                if (value < 0) ok = ctx.FailAt(name, "expected an amount of 0 or more");
+            }
+            return ok;
+        });
 }
 
 void Armory::DonateSpice() {
