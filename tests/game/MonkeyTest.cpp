@@ -70,7 +70,7 @@ TEST(Monkey, RandomTapsAndSwipesKeepTheGameWholeAndTheBooksExact) {
         const std::filesystem::path content = std::filesystem::path(SANDFORGE_SOURCE_DIR) / "content";
         engine->Assets().SetRoot(content);
         engine->OpenSaveDirectory(saveDir.path);
-        engine->GetInput().SetScreenSize({1080.0f, 1920.0f});
+        engine->Input().SetScreenSize({1080.0f, 1920.0f});
         std::vector<std::string> build;
         std::string error;
         ASSERT_TRUE(engine::LoadBuildSettings(content, build, error)) << error;
@@ -135,7 +135,7 @@ TEST(Monkey, RandomTapsAndSwipesKeepTheGameWholeAndTheBooksExact) {
         std::printf("monkey: %d gestures, %d requests; spice +%lld %lld, metal +%lld %lld; %zu popups, %zu buildings\n",
                     gestures, g_ledger.requests, g_ledger.spiceIn, g_ledger.spiceOut, g_ledger.metalIn, g_ledger.metalOut,
                     popups, buildings);
-        engine->GetWorld().BroadcastQuit();
+        engine->World().BroadcastQuit();
     }
     engine::Log::SetMinimumLevel(engine::LogLevel::Info);
     EXPECT_GT(buildings, 0u);
