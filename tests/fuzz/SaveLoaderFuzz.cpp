@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the game as its save file: the store reads it (with its recovery),
-// the game's record is loaded from it and written back. Nothing may crash, hang or leak.
+// Feeds arbitrary bytes to the game as its save file: the text check, then the store opened with
+// the game's schema (with its recovery), the record read from it and written back. Nothing may
+// crash, hang or leak.
 #include <unistd.h>
 
 #include <cstddef>
@@ -7,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "MainSystem/SaveLoad/SaveData.h"
 #include "MainSystem/SaveLoad/SaveSystem.h"
@@ -41,11 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove(entry.path(), ec);
     std::ofstream(dir / "save.json", std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
-    engine::SaveStore store(dir);
-    const SaveData record = store.Load("saveData", SaveData(1, PlayerData()));
-    static_cast<void>(store.Load(SaveSystem::IsInTutorial, true));
-    static_cast<void>(store.Load(SaveSystem::hasOpenedTent, false));
-    static_cast<void>(store.Load(SaveSystem::hasOpenedSpice, false));
+    // The check a tool or the start-up makes of the text alone...
+    std::optional<SaveData> checked;
+    static_cast<void>(SaveSystem::ReadStoreText(std::string_view(reinterpret_cast<const char*>(data), size), checked));
+    // ...and the store the game opens with its schema, its record read and written back.
+    engine::SaveStore store(dir, SaveSystem::Schema());
+    SaveData record(1, PlayerData());
+    if (const std::optional<nlohmann::json> stored = store.LoadJson("saveData")) {
+        static_cast<void>(ReadSaveData(*stored, record));
+    }
     static_cast<void>(store.Save("saveData", record));
     return 0;
 }
