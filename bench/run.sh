@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark program and writes <build>/bench-results.json: one flat object of
 # named figures. A benchmark named like a figure (`..._ms`, `..._us`, `..._ns`) reports its
-# mean real time in that unit; user counters named like figures are reported as they are.
+# mean real time in that unit; user counters named like figures are reported as they are;
+# ratios between figures of one program are added at the end.
 set -euo pipefail
 build=${1:-build}
 out="$build/bench-results.json"
@@ -17,6 +18,7 @@ import json, os, sys
 src, out = sys.argv[1], sys.argv[2]
 scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 figures = {}
+raw = {}
 for f in sorted(os.listdir(src)):
     data = json.load(open(os.path.join(src, f)))
     for b in data.get("benchmarks", []):
@@ -26,13 +28,22 @@ for f in sorted(os.listdir(src)):
         unit = name.rsplit("_", 1)[-1]
         if unit in ("ms", "us", "ns"):
             ns = b["real_time"] * scale[b.get("time_unit", "ns")]
-            figures[name] = round(ns / scale[unit], 4)
+            raw[name] = ns / scale[unit]
+            figures[name] = round(raw[name], 4)
         for k, v in b.items():
             if k not in ("name", "run_name", "real_time", "cpu_time", "iterations", "time_unit",
                          "family_index", "per_family_instance_index", "repetitions",
                          "repetition_index", "threads", "run_type", "aggregate_name",
                          "aggregate_unit") and isinstance(v, (int, float)):
                 figures[k] = round(v, 4)
+# Ratios of figures measured in the same program run.
+ratios = {
+    "sim_frame_limit_ratio": ("sim_frame_1000_workers_ms", "flat_frame_1000_workers_ms"),
+    "sim_scaling_10000_over_1000": ("sim_frame_10000_workers_ms", "sim_frame_1000_workers_ms"),
+}
+for name, (a, b) in ratios.items():
+    if raw.get(a) and raw.get(b):
+        figures[name] = round(raw[a] / raw[b], 2)
 json.dump(figures, open(out, "w"), indent=2, sort_keys=True)
 width = max((len(k) for k in figures), default=10)
 for k in sorted(figures):

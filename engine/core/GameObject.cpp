@@ -140,6 +140,14 @@ GameObject* GameObject::FindPath(std::string_view path) const {
     return const_cast<GameObject*>(current);
 }
 
+namespace {
+std::uint64_t hierarchyVersion = 0;
+}  // namespace
+
+std::uint64_t GameObject::HierarchyVersion() { return hierarchyVersion; }
+
+void GameObject::NoteHierarchyChange() { ++hierarchyVersion; }
+
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     std::vector<std::unique_ptr<GameObject>>* owner = nullptr;
     if (_parent) {
@@ -152,12 +160,14 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     if (it == owner->end()) return nullptr;
     std::unique_ptr<GameObject> self = std::move(*it);
     owner->erase(it);
+    NoteHierarchyChange();
     _parent = nullptr;
     _scene = nullptr;
     return self;
 }
 
 void GameObject::AttachChild(std::unique_ptr<GameObject> child, int index) {
+    NoteHierarchyChange();
     child->_parent = this;
     child->_scene = nullptr;
     if (index < 0 || index > static_cast<int>(_children.size())) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -114,6 +115,11 @@ public:
     [[nodiscard]] GameObject* FindChild(std::string_view name) const;
     // A descendant by "Child/Grandchild" path, or null.
     [[nodiscard]] GameObject* FindPath(std::string_view path) const;
+
+    // Grows whenever the search order may change: an object attached, detached or moved among
+    // its siblings, a scene loaded or unloaded. Caches of found objects compare it.
+    [[nodiscard]] static std::uint64_t HierarchyVersion();
+    static void NoteHierarchyChange();
 
 private:
     friend class Transform;

@@ -14,12 +14,14 @@ Scene::~Scene() {
         for (auto& root : _roots) Engine::Current().World().TearDown(*root);
     }
     _roots.clear();
+    GameObject::NoteHierarchyChange();
 }
 
 GameObject* Scene::InsertRoot(std::unique_ptr<GameObject> object, int index) {
     GameObject* raw = object.get();
     raw->_parent = nullptr;
     raw->_scene = this;
+    GameObject::NoteHierarchyChange();
     if (index < 0 || index > static_cast<int>(_roots.size())) {
         _roots.push_back(std::move(object));
     } else {

@@ -50,6 +50,7 @@ bool SceneManager::SetActiveScene(Scene* scene) {
 
 Scene* SceneManager::CreateScene(std::string name) {
     _loaded.push_back(std::make_unique<Scene>(std::move(name)));
+    GameObject::NoteHierarchyChange();
     Scene* scene = _loaded.back().get();
     scene->_loaded = true;
     if (!_active) _active = scene;
@@ -71,6 +72,7 @@ Scene* SceneManager::LoadScene(int buildIndex, std::string* error) {
     }
     Scene* raw = scene.get();
     _loaded.push_back(std::move(scene));
+    GameObject::NoteHierarchyChange();
     if (!_active) _active = raw;
     raw->_loaded = true;
     ActivateRoots(*raw);
@@ -116,6 +118,7 @@ void SceneManager::Unload(Scene* scene) {
     if (it == _loaded.end()) return;
     std::unique_ptr<Scene> owned = std::move(*it);
     _loaded.erase(it);
+    GameObject::NoteHierarchyChange();
     if (_active == scene) _active = _loaded.empty() ? nullptr : _loaded.front().get();
     owned->_loaded = false;
     owned.reset();  // tears its objects down
@@ -136,6 +139,7 @@ void SceneManager::UnloadAll() {
     if (_surviving) {
         auto roots = std::move(_surviving->_roots);
         _surviving->_roots.clear();
+        GameObject::NoteHierarchyChange();
         if (Engine::HasCurrent()) {
             for (auto& r : roots) Engine::Current().World().TearDown(*r);
         }

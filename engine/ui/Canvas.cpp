@@ -1,11 +1,15 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/core/FieldCodec.h"
-#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Graphic.h"
@@ -14,6 +18,72 @@
 namespace engine {
 
 namespace {
+// The enabled canvases, and the active root canvases among them in search order.
+struct CanvasList {
+    std::vector<Canvas*> enabled;
+    std::vector<Canvas*> roots;
+    std::uint64_t hierarchyVersion = 0;
+    bool stale = true;
+};
+
+CanvasList& Canvases() {
+    static CanvasList list;
+    return list;
+}
+
+// The component's place in the search order: the position of its scene among the loaded ones
+// (the survivors' scene last), the index of each object from the root down, the component's
+// index on its object. False when no loaded scene holds it.
+bool SearchKey(const Component& component, std::vector<size_t>& key) {
+    key.clear();
+    const GameObject& object = component.GetGameObject();
+    const auto& components = object.Components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (components[i].get() == &component) key.push_back(i);
+    }
+    const GameObject* o = &object;
+    const auto indexIn = [&](const std::vector<std::unique_ptr<GameObject>>& list) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i].get() == o) return i;
+        }
+        return list.size();
+    };
+    for (; o->Parent(); o = o->Parent()) key.push_back(indexIn(o->Parent()->Children()));
+    const Scene* scene = o->GetScene();
+    if (!scene || !Engine::HasCurrent()) return false;
+    key.push_back(indexIn(scene->Roots()));
+    SceneManager& scenes = Engine::Current().Scenes();
+    const auto& loaded = scenes.LoadedScenes();
+    size_t position = 0;
+    while (position < loaded.size() && loaded[position].get() != scene) ++position;
+    if (position == loaded.size() && scene != &scenes.SurvivingScene()) return false;
+    key.push_back(position);
+    std::reverse(key.begin(), key.end());
+    return true;
+}
+
+const std::vector<Canvas*>& RootCanvases() {
+    CanvasList& list = Canvases();
+    if (!list.stale && list.hierarchyVersion == GameObject::HierarchyVersion()) return list.roots;
+    std::vector<std::pair<std::vector<size_t>, Canvas*>> keyed;
+    std::vector<size_t> key;
+    for (Canvas* canvas : list.enabled) {
+        if (canvas->IsActiveAndEnabled() && canvas->IsRootCanvas() && SearchKey(*canvas, key)) keyed.emplace_back(key, canvas);
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    list.roots.clear();
+    for (const auto& entry : keyed) list.roots.push_back(entry.second);
+    list.hierarchyVersion = GameObject::HierarchyVersion();
+    list.stale = false;
+    return list.roots;
+}
+
+void Forget(Canvas* canvas) {
+    CanvasList& list = Canvases();
+    list.enabled.erase(std::remove(list.enabled.begin(), list.enabled.end(), canvas), list.enabled.end());
+    list.stale = true;
+}
+
 void CollectGraphics(const GameObject& object, std::vector<Graphic*>& out) {
     if (!object.ActiveSelf()) return;
     for (const auto& c : object.Components()) {
@@ -73,7 +143,13 @@ void Canvas::FitToScreen() {
     rect->ForceUpdateRectTransforms();
 }
 
+Canvas::~Canvas() { Forget(this); }
+
+void Canvas::OnDisable() { Forget(this); }
+
 void Canvas::OnEnable() {
+    Forget(this);
+    Canvases().enabled.push_back(this);
     if (IsRootCanvas()) {
         FitToScreen();
     } else if (RectTransform* rect = GetRectTransform()) {
@@ -83,16 +159,12 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    for (Canvas* canvas : FindObjectsOfType<Canvas>()) {
-        if (canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) canvas->FitToScreen();
-    }
+    const std::vector<Canvas*>& roots = RootCanvases();
+    for (size_t i = 0; i < roots.size(); ++i) roots[i]->FitToScreen();
 }
 
 std::vector<Canvas*> Canvas::CanvasesInDrawOrder() {
-    std::vector<Canvas*> out;
-    for (Canvas* canvas : FindObjectsOfType<Canvas>()) {
-        if (canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) out.push_back(canvas);
-    }
+    std::vector<Canvas*> out = RootCanvases();
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->_sortingOrder < b->_sortingOrder; });
     return out;
 }

@@ -33,6 +33,8 @@ class Canvas : public Component {
 public:
     static void Reflect(TypeBuilder<Canvas>& type);
 
+    ~Canvas() override;
+
     [[nodiscard]] int SortingOrder() const { return _sortingOrder; }
     void SetSortingOrder(int order) { _sortingOrder = order; }
     [[nodiscard]] Vector2 ReferenceResolution() const { return _referenceResolution; }
@@ -59,13 +61,16 @@ public:
     // their anchors. The event system runs it before routing presses; the renderer before
     // drawing.
     static void ForceUpdateCanvases();
-    // Active root canvases, first drawn first.
+    // Active root canvases, first drawn first. Both calls find them without a search of the
+    // scenes: enabled canvases are kept in a list, put in search order again only after a
+    // canvas is enabled or disabled or the object tree changed shape.
     [[nodiscard]] static std::vector<Canvas*> CanvasesInDrawOrder();
     // The active and enabled graphics under this canvas, first drawn first.
     void GraphicsInDrawOrder(std::vector<Graphic*>& out) const;
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void FitToScreen();

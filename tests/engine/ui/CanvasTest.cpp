@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/Engine.h"
+#include "engine/core/Find.h"
+#include "engine/core/SceneManager.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTestScene.h"
@@ -91,6 +96,74 @@ TEST(Canvas, DrawOrderIsSortingOrderThenHierarchy) {
     names.clear();
     for (engine::Graphic* g : graphics) names.push_back(g->GetGameObject().Name());
     EXPECT_EQ(names, (std::vector<std::string>{"Panel", "Icon", "Label", "InNested"}));
+}
+
+// The draw order is kept between calls; after every kind of change it must still be that of a
+// fresh search of the scenes.
+TEST(Canvas, DrawOrderFollowsEveryChangeOfTheTree) {
+    engine::Engine engine;
+    const auto searched = [] {
+        std::vector<Canvas*> out;
+        for (Canvas* c : engine::FindObjectsOfType<Canvas>()) {
+            if (c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
+        }
+        std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+        return out;
+    };
+    const auto names = [](const std::vector<Canvas*>& canvases) {
+        std::string out;
+        for (Canvas* c : canvases) out += c->GetGameObject().Name() + " ";
+        return out;
+    };
+    Canvas* a = uitest::MakeCanvas("A", 0);
+    Canvas* b = uitest::MakeCanvas("B", 0);
+    Canvas* c = uitest::MakeCanvas("C", 0);
+    engine::Scene* second = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* order;
+    };
+    const Step steps[] = {
+        {"as created", [] {}, "A B C "},
+        {"sibling moved last", [&] { a->GetTransform().SetAsLastSibling(); }, "B C A "},
+        {"sibling moved first", [&] { a->GetTransform().SetSiblingIndex(0); }, "A B C "},
+        {"put inside another canvas", [&] { c->GetTransform().SetParent(&a->GetTransform(), false); }, "A B "},
+        {"taken out again", [&] { c->GetTransform().SetParent(nullptr, false); }, "A B C "},
+        {"object deactivated", [&] { a->GetGameObject().SetActive(false); }, "B C "},
+        {"object activated", [&] { a->GetGameObject().SetActive(true); }, "A B C "},
+        {"component disabled", [&] { b->SetEnabled(false); }, "A C "},
+        {"component enabled", [&] { b->SetEnabled(true); }, "A B C "},
+        {"sorting order changed", [&] { c->SetSortingOrder(-1); }, "C A B "},
+        {"sorting order back", [&] { c->SetSortingOrder(0); }, "A B C "},
+        {"kept across scene loads", [&] { engine.Scenes().DontDestroyOnLoad(&a->GetGameObject()); }, "B C A "},
+        {"a second scene",
+         [&] {
+             second = engine.Scenes().CreateScene("Second");
+             engine.Scenes().SetActiveScene(second);
+             uitest::MakeCanvas("D", 0);
+         },
+         "B C D A "},
+        {"parent canvas added above", [&] { b->GetTransform().SetParent(&uitest::MakeCanvas("E", 0)->GetTransform(), false); },
+         "C D E A "},
+        {"destroyed", [&] {
+             engine::Destroy(&c->GetGameObject());
+             engine.Frame(1.0f / 60.0f);
+         },
+         "D E A "},
+        {"scene unloaded", [&] {
+             engine.Scenes().UnloadSceneAsync(second);
+             engine.Frame(1.0f / 60.0f);
+             engine.Frame(1.0f / 60.0f);
+         },
+         "A "},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(names(Canvas::CanvasesInDrawOrder()), step.order);
+        EXPECT_EQ(names(Canvas::CanvasesInDrawOrder()), names(searched()));
+    }
 }
 
 }  // namespace
