@@ -37,7 +37,7 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(const Vector3& world) {
     const Transform* p = Parent();
-    _localPosition = p ? Vector3(p->WorldToLocalMatrix() * Vector4(world, 1.0f)) : world;
+    MoveTo(p ? Vector3(p->WorldToLocalMatrix() * Vector4(world, 1.0f)) : world);
 }
 
 Quaternion Transform::Rotation() const {

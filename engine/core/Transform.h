@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/TypeBuilderFwd.h"
@@ -13,7 +15,7 @@ public:
     static void Reflect(TypeBuilder<Transform>& type);
 
     [[nodiscard]] const Vector3& LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(const Vector3& p) { _localPosition = p; }
+    void SetLocalPosition(const Vector3& p) { MoveTo(p); }
     [[nodiscard]] const Quaternion& LocalRotation() const { return _localRotation; }
     void SetLocalRotation(const Quaternion& q) { _localRotation = glm::normalize(q); }
     [[nodiscard]] const Vector3& LocalScale() const { return _localScale; }
@@ -56,7 +58,24 @@ public:
     [[nodiscard]] Transform* Find(std::string_view path) const;
     [[nodiscard]] Transform* Root() const;
 
+    // Grows whenever a UI object (a RectTransform) is moved through Transform rather than
+    // through its anchors; canvases and layouts compare it to know whether a pass may be
+    // skipped.
+    [[nodiscard]] static std::uint64_t UiMoveVersion() { return _uiMoves; }
+
+protected:
+    // For RectTransform: its moves are counted, and the positions it derives are written here.
+    void CountMoves() { _countsMoves = true; }
+    void WriteDerivedLocalPosition(const Vector3& p) { _localPosition = p; }
+
 private:
+    void MoveTo(const Vector3& p) {
+        if (_countsMoves && p != _localPosition) ++_uiMoves;
+        _localPosition = p;
+    }
+
+    static inline std::uint64_t _uiMoves = 0;
+    bool _countsMoves = false;
     Vector3 _localPosition{0.0f};
     Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 _localScale{1.0f};

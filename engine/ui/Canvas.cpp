@@ -120,11 +120,25 @@ float Canvas::ScaleFactor() const {
 
 RectTransform* Canvas::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
 
+bool Canvas::FitIsCurrent(const Vector2& screen, float scale, const Matrix4& parentToWorld) const {
+    const RectTransform* rect = GetRectTransform();
+    const Vector2 size = scale > 0.0f ? screen / scale : screen;
+    return _fit.valid && _fit.hierarchyVersion == GameObject::HierarchyVersion() &&
+           _fit.uiMoveVersion == Transform::UiMoveVersion() && _fit.screen == screen && _fit.scale == scale &&
+           _fit.parentToWorld == parentToWorld && rect->_sizeDelta == size && rect->_anchorMin == Vector2(0.0f) &&
+           rect->_anchorMax == Vector2(0.0f) && rect->_pivot == Vector2(0.5f) && rect->LocalScale() == _fit.localScale &&
+           rect->LocalRotation() == _fit.localRotation;
+}
+
 void Canvas::FitToScreen() {
     RectTransform* rect = GetRectTransform();
     if (!rect || !IsRootCanvas()) return;
     const Vector2 screen = ScreenSize();
     const float scale = ScaleFactor();
+    const Transform* parentTransform = rect->Parent();
+    const Matrix4 parentToWorld = parentTransform ? parentTransform->LocalToWorldMatrix() : Matrix4(1.0f);
+    // Every frame would otherwise bring the whole UI tree in step again.
+    if (FitIsCurrent(screen, scale, parentToWorld)) return;
     const Vector2 size = scale > 0.0f ? screen / scale : screen;
     // Moves made through Transform inside are measured against the old size.
     if (size != rect->_sizeDelta) rect->ForceUpdateRectTransforms();
@@ -141,6 +155,8 @@ void Canvas::FitToScreen() {
     // Through Transform: the update below takes the new local position as the anchored one.
     rect->SetPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
     rect->ForceUpdateRectTransforms();
+    _fit = {true,   GameObject::HierarchyVersion(), Transform::UiMoveVersion(), screen, scale, parentToWorld,
+            rect->LocalScale(), rect->LocalRotation()};
 }
 
 Canvas::~Canvas() { Forget(this); }
@@ -150,6 +166,7 @@ void Canvas::OnDisable() { Forget(this); }
 void Canvas::OnEnable() {
     Forget(this);
     Canvases().enabled.push_back(this);
+    _fit.valid = false;
     if (IsRootCanvas()) {
         FitToScreen();
     } else if (RectTransform* rect = GetRectTransform()) {

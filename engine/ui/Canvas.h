@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -73,10 +74,26 @@ protected:
     void OnDisable() override;
 
 private:
+    // What the last fit depended on and left behind.
+    struct Fit {
+        bool valid = false;
+        std::uint64_t hierarchyVersion = 0;
+        std::uint64_t uiMoveVersion = 0;
+        Vector2 screen{0.0f};
+        float scale = 0.0f;
+        Matrix4 parentToWorld{1.0f};
+        Vector3 localScale{1.0f};
+        Quaternion localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+
     void FitToScreen();
+    // Nothing the last fit depended on has changed since, and the rectangles under the canvas
+    // were only changed through setters that keep them in step: the fit would write nothing.
+    [[nodiscard]] bool FitIsCurrent(const Vector2& screen, float scale, const Matrix4& parentToWorld) const;
 
     int _sortingOrder = 0;
     Vector2 _referenceResolution{1080.0f, 1920.0f};
+    Fit _fit;
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
@@ -22,40 +21,66 @@ void RectOffset::Reflect(RecordBuilder<RectOffset>& r) {
     r.Field("left", &RectOffset::left).Field("right", &RectOffset::right).Field("top", &RectOffset::top).Field("bottom", &RectOffset::bottom);
 }
 
+bool HorizontalLayoutGroup::ChildrenInPlace(const Vector2& align, float innerWidth, float innerHeight, float rowWidth) const {
+    float x = static_cast<float>(_padding.left) + (innerWidth - rowWidth) * align.x;
+    for (size_t i = 0; i < _children.size(); ++i) {
+        const RectTransform& child = *_children[i];
+        const Vector2 size = _sizes[i];
+        const float y = static_cast<float>(_padding.top) + (innerHeight - size.y) * align.y;
+        // What SetInsetAndSizeFromParentEdge leaves for the left edge, then the top edge.
+        const Vector2 anchored(x + size.x * child.Pivot().x, -y - size.y * (1.0f - child.Pivot().y));
+        if (child.AnchorMin() != Vector2(0.0f, 1.0f) || child.AnchorMax() != Vector2(0.0f, 1.0f) ||
+            child.SizeDelta() != size || child.AnchoredPosition() != anchored) {
+            return false;
+        }
+        x += size.x + _spacing;
+    }
+    return true;
+}
+
 void HorizontalLayoutGroup::Layout() {
     auto* self = dynamic_cast<RectTransform*>(&GetTransform());
     if (!self) return;
-    std::vector<RectTransform*> children;
+    _children.clear();
     for (int i = 0; i < self->ChildCount(); ++i) {
         auto* child = dynamic_cast<RectTransform*>(self->GetChild(i));
-        if (child && child->GetGameObject().ActiveSelf()) children.push_back(child);
+        if (child && child->GetGameObject().ActiveSelf()) _children.push_back(child);
     }
-    if (children.empty()) return;
+    if (_children.empty()) return;
 
     const Rectangle rect = self->Rect();
     const float innerWidth = rect.width - static_cast<float>(_padding.left + _padding.right);
     const float innerHeight = rect.height - static_cast<float>(_padding.top + _padding.bottom);
-    const float gaps = _spacing * static_cast<float>(children.size() - 1);
-    const float sharedWidth = std::max(0.0f, (innerWidth - gaps) / static_cast<float>(children.size()));
+    const float gaps = _spacing * static_cast<float>(_children.size() - 1);
+    const float sharedWidth = std::max(0.0f, (innerWidth - gaps) / static_cast<float>(_children.size()));
 
-    std::vector<Vector2> sizes;
+    _sizes.clear();
     float rowWidth = gaps;
-    for (RectTransform* child : children) {
+    for (RectTransform* child : _children) {
         const Rectangle own = child->Rect();
         const Vector2 size(_childControlWidth ? sharedWidth : own.width,
                            _childControlHeight ? std::max(0.0f, innerHeight) : own.height);
-        sizes.push_back(size);
+        _sizes.push_back(size);
         rowWidth += size.x;
     }
 
     const Vector2 align = AlignmentFractions(_childAlignment);
-    float x = static_cast<float>(_padding.left) + (innerWidth - rowWidth) * align.x;
-    for (size_t i = 0; i < children.size(); ++i) {
-        const float y = static_cast<float>(_padding.top) + (innerHeight - sizes[i].y) * align.y;
-        children[i]->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, x, sizes[i].x);
-        children[i]->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, y, sizes[i].y);
-        x += sizes[i].x + _spacing;
+    // Unchanged since the last layout: the children's subtrees are still in step, so writing the
+    // same values again would change nothing.
+    if (_laidOut && _hierarchyVersion == GameObject::HierarchyVersion() && _uiMoveVersion == Transform::UiMoveVersion() &&
+        ChildrenInPlace(align, innerWidth, innerHeight, rowWidth)) {
+        return;
     }
+    float x = static_cast<float>(_padding.left) + (innerWidth - rowWidth) * align.x;
+    for (size_t i = 0; i < _children.size(); ++i) {
+        const float y = static_cast<float>(_padding.top) + (innerHeight - _sizes[i].y) * align.y;
+        _children[i]->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, x, _sizes[i].x);
+        _children[i]->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, y, _sizes[i].y);
+        x += _sizes[i].x + _spacing;
+    }
+    _laidOut = true;
+    _hierarchyVersion = GameObject::HierarchyVersion();
+    _uiMoveVersion = Transform::UiMoveVersion();
 }
 
 void HorizontalLayoutGroup::Reflect(TypeBuilder<HorizontalLayoutGroup>& type) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/TypeBuilderFwd.h"
 #include "engine/ui/Text.h"
 
@@ -41,14 +45,28 @@ public:
     [[nodiscard]] bool ChildControlHeight() const { return _childControlHeight; }
     void SetChildControlHeight(bool on) { _childControlHeight = on; }
 
-    // Lays the row out now.
+    // Lays the row out now. A row whose children are all where it would put them, with no UI
+    // object moved through Transform and no change of the object tree since the last layout,
+    // is left as it is.
     void Layout();
 
 protected:
-    void OnEnable() override { Layout(); }
+    void OnEnable() override {
+        _laidOut = false;
+        Layout();
+    }
     void LateUpdate() override { Layout(); }
 
 private:
+    // Whether every child already has the anchors, size and position the row gives it.
+    [[nodiscard]] bool ChildrenInPlace(const Vector2& align, float innerWidth, float innerHeight, float rowWidth) const;
+
+    // Scratch lists, kept so that a layout allocates nothing.
+    std::vector<RectTransform*> _children;
+    std::vector<Vector2> _sizes;
+    bool _laidOut = false;
+    std::uint64_t _hierarchyVersion = 0;
+    std::uint64_t _uiMoveVersion = 0;
     RectOffset _padding;
     float _spacing = 0.0f;
     TextAnchor _childAlignment = TextAnchor::UpperLeft;

@@ -52,7 +52,7 @@ void RectTransform::SyncLocalPosition() {
     const Vector2 xy = AnchorReference() + anchored;
     _position.anchored = anchored;
     _position.written = xy;
-    SetLocalPosition({xy, LocalPosition().z});
+    WriteDerivedLocalPosition({xy, LocalPosition().z});
 }
 
 void RectTransform::ForceUpdateRectTransforms() {

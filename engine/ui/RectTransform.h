@@ -43,6 +43,8 @@ public:
 
     static void Reflect(TypeBuilder<RectTransform>& type);
 
+    RectTransform() { CountMoves(); }
+
     [[nodiscard]] const Vector2& AnchorMin() const { return _anchorMin; }
     void SetAnchorMin(const Vector2& v);
     [[nodiscard]] const Vector2& AnchorMax() const { return _anchorMax; }

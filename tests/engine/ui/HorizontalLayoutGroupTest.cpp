@@ -1,5 +1,6 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@ namespace {
 
 using engine::HorizontalLayoutGroup;
 using engine::TextAnchor;
+using engine::GameObject;
 using engine::Vector2;
 
 TEST(HorizontalLayoutGroup, PlacesActiveChildrenInARow) {
@@ -79,6 +81,50 @@ TEST(HorizontalLayoutGroup, FollowsChangesOnTheNextFrame) {
     engine.Frame(1.0f / 60.0f);
     EXPECT_NEAR(uitest::RectOf(a).WorldCorners()[0].x - rowLeft, 200, 1e-3f);
     EXPECT_NEAR(uitest::RectOf(b).WorldCorners()[0].x - rowLeft, 300, 1e-3f);
+}
+
+// A row left alone is not laid out again; whatever moves or resizes a child, or the row, is
+// still put right on the next frame.
+TEST(HorizontalLayoutGroup, PutsBackWhateverChangedSinceTheLastLayout) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject* row, GameObject* a, GameObject* b)> change;
+        float leftA, leftB, widthA;  // from the row's left edge
+    };
+    const Case cases[] = {
+        {"nothing", [](GameObject*, GameObject*, GameObject*) {}, 200, 300, 100},
+        {"a child resized", [](GameObject*, GameObject* a, GameObject*) { uitest::RectOf(a).SetSizeDelta({150, 40}); }, 175, 325, 150},
+        {"a child moved through its anchors", [](GameObject*, GameObject*, GameObject* b) { uitest::RectOf(b).SetAnchoredPosition({7, 9}); }, 200, 300, 100},
+        {"a child moved through Transform", [](GameObject*, GameObject*, GameObject* b) { b->GetTransform().SetPosition({900, 900, 0}); }, 200, 300, 100},
+        {"a child's pivot changed", [](GameObject*, GameObject* a, GameObject*) { uitest::RectOf(a).SetPivot({0, 0}); }, 200, 300, 100},
+        {"the row resized", [](GameObject* row, GameObject*, GameObject*) { uitest::RectOf(row).SetSizeDelta({400, 100}); }, 100, 200, 100},
+        {"the row moved through Transform", [](GameObject* row, GameObject*, GameObject*) { row->GetTransform().SetPosition({50, 60, 0}); }, 200, 300, 100},
+        {"a child hidden", [](GameObject*, GameObject* a, GameObject*) { a->SetActive(false); }, 200, 250, 100},
+        {"a child put first", [](GameObject*, GameObject*, GameObject* b) { b->GetTransform().SetSiblingIndex(0); }, 300, 200, 100},
+        {"spacing changed", [](GameObject* row, GameObject*, GameObject*) { row->GetComponent<HorizontalLayoutGroup>()->SetSpacing(20); }, 190, 310, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Engine engine;
+        GameObject* row = uitest::MakeRect("Row", nullptr, {0, 0}, {600, 100});
+        GameObject* a = uitest::MakeRect("A", row, {0, 0}, {100, 40});
+        GameObject* b = uitest::MakeRect("B", row, {0, 0}, {100, 40});
+        row->AddComponent<HorizontalLayoutGroup>()->SetChildAlignment(TextAnchor::UpperCenter);
+        engine.Frame(1.0f / 60.0f);
+        engine.Frame(1.0f / 60.0f);
+        c.change(row, a, b);
+        engine.Frame(1.0f / 60.0f);
+        const auto rowCorners = uitest::RectOf(row).WorldCorners();
+        const auto cornersA = uitest::RectOf(a).WorldCorners();
+        const auto cornersB = uitest::RectOf(b).WorldCorners();
+        if (a->ActiveSelf()) {
+            EXPECT_NEAR(cornersA[0].x - rowCorners[0].x, c.leftA, 1e-3f);
+            EXPECT_NEAR(cornersA[2].x - cornersA[0].x, c.widthA, 1e-3f);
+            EXPECT_NEAR(rowCorners[1].y - cornersA[1].y, 0, 1e-3f);
+        }
+        EXPECT_NEAR(cornersB[0].x - rowCorners[0].x, c.leftB, 1e-3f);
+        EXPECT_NEAR(rowCorners[1].y - cornersB[1].y, 0, 1e-3f);
+    }
 }
 
 }  // namespace
