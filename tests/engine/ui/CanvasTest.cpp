@@ -10,6 +10,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Find.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -164,6 +165,45 @@ TEST(Canvas, DrawOrderFollowsEveryChangeOfTheTree) {
         EXPECT_EQ(names(Canvas::CanvasesInDrawOrder()), step.order);
         EXPECT_EQ(names(Canvas::CanvasesInDrawOrder()), names(searched()));
     }
+}
+
+// Between updates nothing happens to a canvas; objects that arrive under it with anchors the
+// setters never saw are put in place by the next update, and a move through Transform is kept.
+TEST(Canvas, NextUpdateBringsInArrivalsAndKeepsMoves) {
+    engine::Engine engine;
+    engine.Input().SetScreenSize({1080, 1920});
+    Canvas* canvas = uitest::MakeCanvas("Canvas", 0);
+    // 10 px right of and 20 px below the top-right corner, laid out away from any canvas.
+    engine::GameObject* badge = uitest::MakeRect("Badge", nullptr, {0, 0}, {100, 50});
+    RectOf(badge).SetAnchorMin({1, 1});
+    RectOf(badge).SetAnchorMax({1, 1});
+    RectOf(badge).SetAnchoredPosition({10, -20});
+    Canvas::ForceUpdateCanvases();
+
+    struct Case {
+        const char* what;
+        std::function<engine::GameObject*()> arrive;
+    };
+    const Case cases[] = {
+        {"moved under the canvas", [&] {
+             badge->GetTransform().SetParent(&canvas->GetTransform(), false);
+             return badge;
+         }},
+        {"a copy made under the canvas", [&] { return engine::Instantiate(*badge, &canvas->GetTransform()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject* arrived = c.arrive();
+        Canvas::ForceUpdateCanvases();
+        EXPECT_NEAR(RectOf(arrived).Position().x, 1080 + 10, 1e-3f);
+        EXPECT_NEAR(RectOf(arrived).Position().y, 1920 - 20, 1e-3f);
+    }
+
+    badge->GetTransform().SetPosition({300, 400, 0});
+    Canvas::ForceUpdateCanvases();
+    EXPECT_NEAR(RectOf(badge).Position().x, 300, 1e-3f);
+    EXPECT_NEAR(RectOf(badge).AnchoredPosition().x, 300 - 1080, 1e-3f);
+    EXPECT_NEAR(RectOf(badge).AnchoredPosition().y, 400 - 1920, 1e-3f);
 }
 
 }  // namespace
