@@ -15,6 +15,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/nav/NavGround.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/services/Log.h"
 
 namespace Velt::App::Managers {
@@ -140,9 +142,17 @@ engine::Routine LevelSceneManager::LoadRoutine(int sceneIndex, CanvasType canvas
         MessageBanner::Show("This level cannot be loaded.", 1e9f);
     }
     if (onComplete) onComplete();
+    BuildNavigation();
 
     while (LoadingBarFilling()) co_await engine::NextFrame();
+    // Anything moved while the bar filled is built now; with nothing changed this only compares.
+    BuildNavigation();
     ShowCanvas(canvasAfterLoad);
+}
+
+void LevelSceneManager::BuildNavigation() {
+    // Built behind the loading screen, so the first worker sent out does not wait a whole build.
+    if (engine::FindFirstObjectOfType<engine::NavGround>()) engine::Engine::Current().Navigation().Refresh();
 }
 
 void LevelSceneManager::ShowCanvas(CanvasType type) {

@@ -80,6 +80,8 @@ private:
     engine::Routine LoadRoutine(int sceneIndex, CanvasType canvasAfterLoad, std::function<void()> onComplete,
                                 engine::RoutineHandle previous);
     void ShowCanvas(CanvasType type);
+    // Brings the loaded level's navigation mesh up to date, when it has a ground.
+    static void BuildNavigation();
     [[nodiscard]] bool LoadingBarFilling();
 
     engine::Ref<GameManager> _gameManager;

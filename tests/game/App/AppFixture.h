@@ -41,6 +41,7 @@ struct PersistentSceneOptions {
     int defaultMetal = 0;
     std::string gameManagerFields;  // extra fields of the GameManager, JSON members
     int gameManagers = 1;           // more than one authors duplicates
+    std::string levelObjects;       // extra objects of every level scene, JSON array items
 };
 
 // An engine per test with the app shell's static state reset and a save folder of its own, plus
@@ -110,8 +111,8 @@ protected:
             const std::string path = fmt::format("scenes/Level{}.json", i);
             WriteContent(path, fmt::format(R"({{"objects": [
                 {{"name": "Locator", "components": [{{"type": "Locator", "fields": {{"_statsCache": {{"asset": "assets/LiveStatsCache.json"}}}}}}]}},
-                {{"name": "Level{}"}}]}})",
-                                           i));
+                {{"name": "Level{}"}}{}{}]}})",
+                                           i, options.levelObjects.empty() ? "" : ", ", options.levelObjects));
             build.push_back(path);
         }
         _engine.Scenes().SetBuildList(build);

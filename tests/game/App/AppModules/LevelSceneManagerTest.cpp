@@ -9,6 +9,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/services/Log.h"
 #include "game/App/AppFixture.h"
 
@@ -176,6 +177,25 @@ TEST_F(LevelSceneManagerTest, ModulesHoldTheirSubscriptionsExactlyWhileActive) {
                                     AppEventManager::OnSettingsRequested.Count()}) {
         EXPECT_EQ(count, 0u);
     }
+}
+
+TEST_F(LevelSceneManagerTest, TheLevelsNavigationIsBuiltWhileItLoads) {
+    PersistentSceneOptions withGround;
+    withGround.levelObjects = R"({"name": "Sand", "components": [{"type": "NavGround", "fields": {"_size": [20, 20]}}]})";
+    LaunchAt(1, 2, withGround);
+    EXPECT_EQ(_engine.Navigation().BuildCount(), 1);
+    std::vector<engine::Vector3> corners;
+    EXPECT_EQ(_engine.Navigation().FindPath({-5, 0, -5}, {5, 0, 5}, corners), engine::NavWorld::PathStatus::Found);
+    EXPECT_EQ(_engine.Navigation().BuildCount(), 1) << "the first walk finds the mesh built";
+
+    Game().NextLevelCallback();
+    StepUntilLoaded();
+    EXPECT_EQ(_engine.Navigation().BuildCount(), 2) << "the next level's ground is built while it loads";
+
+    // A level without a ground builds nothing and warns about nothing.
+    LogCapture log;
+    LaunchAt(1, 2);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
 
 }  // namespace
