@@ -25,8 +25,9 @@ using sandforge::test::TempDir;
 
 constexpr const char* kFullRunSeconds = "2000";
 
+// The save directory is left as it is: an empty one starts the game with its tutorial.
 json Autoplay(const TempDir& dir, const std::string& name, const std::string& seconds, const json& script = json::array()) {
-    return Play(dir, name, seconds, script, {"--autoplay", "--seed", "7"});
+    return Play(dir, name, seconds, script, {"--autoplay", "--seed", "7"}, true);
 }
 
 // The game time of the first milestone named `name` at or after `from`; -1 when absent.
@@ -88,6 +89,18 @@ json* AutoPlayWin::fullReport = nullptr;
 
 TEST_F(AutoPlayWin, FromAnEmptySaveItWinsTheThreeLevelsInOrderAndLeavesNothingOfThem) {
     const json& report = *fullReport;
+    // The tutorial first, played by following the hand: its purchases and its assigned worker
+    // come before its end, and the player's own goals (upgrades, the base) only after it.
+    const double tutorial = TimeOf(report, "tutorial finished");
+    ASSERT_GT(tutorial, 0.0) << report["timeline"].dump();
+    EXPECT_EQ(CountWithin(report, "tutorial finished", 0.0, 1e9), 1);
+    for (const char* step : {"bought Tent", "bought SpiceHarvesterA", "assigned worker to SpiceHarvesterA"}) {
+        const double at = TimeOf(report, step);
+        EXPECT_GT(at, 0.0) << step;
+        EXPECT_LT(at, tutorial) << step;
+    }
+    EXPECT_EQ(FirstWithin(report, "upgraded ", 0.0, tutorial), nullptr) << report["timeline"].dump();
+    EXPECT_GT(TimeOf(report, "levelled MainBase to 2"), tutorial);
     double levelStart = 0.0;
     for (int level = 1; level <= 3; ++level) {
         SCOPED_TRACE(fmt::format("level {}", level));
@@ -119,6 +132,7 @@ TEST_F(AutoPlayWin, FromAnEmptySaveItWinsTheThreeLevelsInOrderAndLeavesNothingOf
     }
     const json store = ReadJson(full->path / "save" / "save.json");
     EXPECT_GE(store["saveData"]["Level"].get<int>(), 4);
+    EXPECT_EQ(store["IsInTutorial"], false);
 }
 
 TEST_F(AutoPlayWin, QuitMidwayThroughLevelTwoItResumesFromTheSaveAndStillWins) {

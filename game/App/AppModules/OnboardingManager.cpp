@@ -61,6 +61,7 @@ void OnboardingManager::Awake() {
     _hasOpenedSpiceHarvester = store.Load(SaveSystem::hasOpenedSpice, false);
     if (_tent) _tentCameraPositionFocus = _tent->GetGameObject().GetComponentInChildren<CameraPositionFocus>(true);
     if (_spiceHarvester) _harvesterCameraPositionFocus = _spiceHarvester->GetGameObject().GetComponentInChildren<CameraPositionFocus>(true);
+    if (_mainBase) _mainBaseCameraPositionFocus = _mainBase->GetGameObject().GetComponentInChildren<CameraPositionFocus>(true);
     if (_spiceHarvester) _spiceHarvester->GetGameObject().SetActive(_hasOpenedSpiceHarvester);
     if (_tent) _tent->GetGameObject().SetActive(_hasOpenedTent);
     _isInTutorial = store.Load(SaveSystem::IsInTutorial, true);
@@ -142,7 +143,9 @@ engine::Routine OnboardingManager::FromTheHarvester(bool waitForConstruction) {
 
     co_await engine::WaitUntil([this] { return _hasAssignedWorker; });
     co_await engine::WaitForSeconds(kAfterAssignSeconds);
-    if (_mainBase) co_await Glide(&_mainBase->GetTransform(), kShortGlideSeconds);
+    // The base's own point lies on the ground, inside its collider: a camera left there sees
+    // every tap's ray start inside the base and miss it.
+    if (_mainBase) co_await Glide(FocusOr(_mainBaseCameraPositionFocus.Get(), &_mainBase->GetTransform()), kShortGlideSeconds);
     if (_mainBase) PointAt(&_mainBase->GetTransform());
     _isInTutorial = false;
     SaveKey(SaveSystem::IsInTutorial, false);

@@ -18,7 +18,8 @@ class Tent;
 // The first-time tutorial of a level scene: a look at the sandworm and the nuke panel, then the
 // map's tent is revealed after a delay and pointed at until bought, then the spice harvester is
 // revealed and pointed at until bought and built, pointed at again until a worker is assigned,
-// and finally the main base is pointed at.
+// and finally the main base is pointed at. Every glide goes to the building's camera focus
+// marker (a CameraPositionFocus among its children) when it has one, else to the building.
 //
 // The tent and the spice harvester stay hidden until revealed. Reveals and the end are kept in
 // three save store booleans ("HasOpenedTent", "HasOpenedSpice", "IsInTutorial"), so a restart
@@ -31,7 +32,7 @@ class Tent;
 //
 // Lifecycle:
 //   Awake   finds the main base, sandworm and camera controller, reads the save keys, takes the
-//           focus markers under the tent and the harvester and shows each building exactly
+//           focus markers under the tent, the harvester and the main base and shows each building exactly
 //           when it has been revealed.
 //   Start   waits 1 s, then, while the tutorial is unfinished, starts Tutorial when a building
 //           is still unrevealed and ResumeAtTheHarvester when both are.
@@ -85,6 +86,7 @@ private:
     engine::Ref<CameraController> _cameraController;
     engine::Ref<CameraPositionFocus> _tentCameraPositionFocus;
     engine::Ref<CameraPositionFocus> _harvesterCameraPositionFocus;
+    engine::Ref<CameraPositionFocus> _mainBaseCameraPositionFocus;
     bool _hasOpenedTent = false;
     bool _hasOpenedSpiceHarvester = false;
     bool _isInTutorial = true;

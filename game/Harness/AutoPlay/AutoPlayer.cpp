@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "App/AppModules/GameManager.h"
+#include "App/AppModules/OnboardingManager.h"
 #include "Game/Armory/Armory.h"
 #include "Game/Base/Base.h"
 #include "Game/Harvester/Harvester.h"
@@ -18,6 +19,7 @@
 #include "Game/Tent/Tent.h"
 #include "Game/UI/HarvesterMainUpgradePopup.h"
 #include "Game/UI/HarvesterUpgradePanelUI.h"
+#include "Game/UI/OnboardingHandController.h"
 #include "Game/UI/Popup.h"
 #include "Game/UI/TentUpgradePanelUI.h"
 #include "Game/UI/WinScreenPanel.h"
@@ -181,7 +183,20 @@ PlayState AutoPlayer::Observe(std::vector<Building*>* buildings) {
     const auto managers = engine::FindObjectsOfType<Velt::App::Managers::GameManager>();
     if (!managers.empty()) state.level = managers.front()->Level();
     state.winShown = WinButton() != nullptr;
+    // Unfinished, the tutorial holds the player back even while it shows no hand (its opening
+    // wait, the panel, glides, the construction), and only its saved end counts as finished.
+    state.inTutorial = OnboardingManager::Running() != nullptr;
+    if (const engine::GameObject* target = HandTarget()) {
+        state.hand = HandView{target->HierarchyPath(), target->GetComponent<engine::Button>() != nullptr};
+    }
     return state;
+}
+
+engine::GameObject* AutoPlayer::HandTarget() {
+    for (const auto* hand : engine::FindObjectsOfType<::Game::UI::OnboardingHandController>()) {
+        if (hand->IsShown() && hand->Target() != nullptr) return &hand->Target()->GetGameObject();
+    }
+    return nullptr;
 }
 
 engine::GameObject* AutoPlayer::WinButton() {
@@ -219,7 +234,8 @@ void AutoPlayer::BeforeFrame(double gameTime, engine::ScreenInput& input, bool s
     _nextActionAt = gameTime + _random.Range(kMinPause, kMaxPause);
     if (step.kind == Step::Kind::Wait || !Press(step, state, buildings, input)) return;
     if (intent && step.kind != Step::Kind::TapBuilding && step.kind != Step::Kind::TapGround) {
-        _pending = Pending{*intent, intent->building < state.buildings.size() ? state.buildings[intent->building] : BuildingView{}};
+        _pending = Pending{*intent, intent->building < state.buildings.size() ? state.buildings[intent->building] : BuildingView{}, {}};
+        if (intent->kind == Intent::Kind::FollowHand) _pending->everyBefore = state.buildings;
     }
 }
 
@@ -247,6 +263,14 @@ void AutoPlayer::Settle(const PlayState& state) {
     if (!_pending) return;
     const Pending pending = *_pending;
     _pending.reset();
+    if (pending.intent.kind == Intent::Kind::FollowHand) {
+        for (const BuildingView& before : pending.everyBefore) {
+            const auto after = std::find_if(state.buildings.begin(), state.buildings.end(), [&](const BuildingView& b) { return b.path == before.path; });
+            if (after == state.buildings.end()) continue;
+            if (auto milestone = PlayPlanner::Milestone(pending.intent, before, *after)) engine::Application::RecordMilestone(std::move(*milestone));
+        }
+        return;
+    }
     const auto after = std::find_if(state.buildings.begin(), state.buildings.end(), [&](const BuildingView& b) { return b.path == pending.before.path; });
     if (after == state.buildings.end()) return;
     auto milestone = PlayPlanner::Milestone(pending.intent, pending.before, *after);
@@ -339,9 +363,10 @@ bool AutoPlayer::Press(const Step& step, const PlayState& state, const std::vect
         case Step::Kind::TapHand:
             if (!state.hand) return false;
             if (state.hand->ui) {
-                point = input.ButtonPoint(state.hand->path);
+                if (const engine::GameObject* button = HandTarget()) point = input.PressablePoint(*button);
             } else {
                 point = ReachableObjectPoint(state.hand->path, input);
+                if (point) _swipeTarget.reset();
             }
             break;
         case Step::Kind::ClickInPanel:

@@ -49,6 +49,8 @@ private:
     void ContinueSwipe(engine::ScreenInput& input);
     // Open ground to start a swipe on: not on the UI, farthest from every building.
     engine::Vector2 SwipeStart(engine::ScreenInput& input);
+    // What the tutorial's hand points at while it shows, else null.
+    [[nodiscard]] static engine::GameObject* HandTarget();
     // The win screen's button while it shows, else null.
     [[nodiscard]] static engine::GameObject* WinButton();
 
@@ -59,6 +61,7 @@ private:
     struct Pending {
         Intent intent;
         BuildingView before;
+        std::vector<BuildingView> everyBefore;  // a tap where the hand points may reach any building
     };
     std::optional<Pending> _pending;  // the last click
     bool _lastWasGroundTap = false;

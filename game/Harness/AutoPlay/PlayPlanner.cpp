@@ -237,8 +237,12 @@ std::optional<std::string> PlayPlanner::Milestone(const Intent& intent, const Bu
         case Kind::LaunchNuke:
             if (before.panelOpen && !after.panelOpen) return std::string("nuke launched");
             break;
-        case Kind::NextLevel:
-        case Kind::FollowHand: break;
+        case Kind::FollowHand:
+            // The tutorial's clicks buy its buildings and staff the harvester.
+            if (!before.Bought() && after.Bought()) return fmt::format("bought {}", after.name);
+            if (after.workers > before.workers) return fmt::format("assigned worker to {}", after.name);
+            break;
+        case Kind::NextLevel: break;
     }
     return std::nullopt;
 }

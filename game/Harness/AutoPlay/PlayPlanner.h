@@ -30,7 +30,8 @@ public:
     // Closes whatever is in the way, opens the building's panel, then clicks; with no intent,
     // closes an open panel or waits.
     [[nodiscard]] static Step NextStep(const PlayState& state, const std::optional<Intent>& intent);
-    // The milestone an intent's click achieved, judged from the building before and after it.
+    // The milestone an intent's click achieved, judged from the building before and after it;
+    // a click where the hand points counts a purchase or an assigned worker of any building.
     [[nodiscard]] static std::optional<std::string> Milestone(const Intent& intent, const BuildingView& before,
                                                               const BuildingView& after);
     // The panel button that carries out the intent.

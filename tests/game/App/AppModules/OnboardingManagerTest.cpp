@@ -2,6 +2,7 @@
 
 #include "App/AppModules/OnboardingManager.h"
 #include "Game/CameraController.h"
+#include "Game/CameraPositionFocus.h"
 #include "Game/UI/AssignPanel.h"
 #include "Game/UI/HarvesterUpgradePanelUI.h"
 #include "Game/UI/OnboardingHandController.h"
@@ -36,6 +37,12 @@ protected:
                 "children": [{"name": "Hand", "id": "hand", "rect": {}}]}]})"));
         for (auto& object : objects) {
             if (object["name"] == "Rig") object["children"][0]["id"] = "camera";
+            // The base's camera marker stands off the ground, as in the level scenes.
+            if (object["name"] == "MainBase") {
+                for (auto& child : object["children"]) {
+                    if (child["name"] == "Focus") child["transform"] = {{"position", {-20, 25, -20}}};
+                }
+            }
         }
         auto& locator = objects[0]["components"][0]["fields"];
         locator["NukeSandwormPanel"] = {{"ref", "nuke"}};
@@ -162,6 +169,14 @@ TEST_F(OnboardingManagerTest, TheMilestonesLeadFromTheTentToTheHarvesterToTheMai
     EXPECT_NEAR(SecondsUntil([&] { return !Manager().IsInTutorial(); }) - assigned, 1.5f + 0.3f + 0.02f, 0.05f);
     EXPECT_EQ(Hand().Target(), &TheBase().GetTransform());
     EXPECT_TRUE(Hand().IsShown()) << "the hand stays until the base is tapped";
+    // The last glide ends at the base's camera marker, never on the base itself, where the
+    // camera would sit inside the base's collider.
+    StepSeconds(1.0f);
+    const engine::Vector3 marker = TheBase().GetGameObject().GetComponentInChildren<CameraPositionFocus>(true)->GetTransform().Position();
+    const engine::Vector3 camera = CameraTransform().Position();
+    EXPECT_NEAR(camera.x, marker.x, 0.01f);
+    EXPECT_NEAR(camera.y, marker.y, 0.01f);
+    EXPECT_NEAR(camera.z, marker.z, 0.01f);
     EXPECT_FALSE(Store().Load("IsInTutorial", true));
     TheBase().TapCallBack();
     EXPECT_FALSE(Hand().IsShown());

@@ -251,6 +251,9 @@ TEST(PlayPlanner, AMilestoneNamesOnlyWhatTheClickAchieved) {
         {"a donation the balance did not allow", Kind::DonateSpice, Armory(1, 30), Armory(1, 30), std::nullopt},
         {"the nuke closes the panel", Kind::LaunchNuke, Open(Armory(1, 100)), Armory(1, 100), "nuke launched"},
         {"a nuke click that left the panel open launched nothing", Kind::LaunchNuke, Open(Armory(1, 100)), Open(Armory(1, 100)), std::nullopt},
+        {"the hand's buy", Kind::FollowHand, Tent(), Tent(1), "bought Tent"},
+        {"the hand's assign", Kind::FollowHand, before, changed([](BuildingView& b) { b.workers = 2; }), "assigned worker to SpiceHarvesterA"},
+        {"a tap on the hand's target that only opened a panel", Kind::FollowHand, Tent(), Open(Tent()), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
