@@ -1,5 +1,6 @@
 #include "App/AppModules/OnboardingManager.h"
 
+#include "App/AppModules/GameManager.h"
 #include "Game/Base/Base.h"
 #include "Game/CameraController.h"
 #include "Game/CameraPositionFocus.h"
@@ -19,6 +20,7 @@
 #include "engine/tween/TransformTweens.h"
 
 using ::Game::Managers::EventManager;
+using Velt::App::Managers::GameManager;
 
 namespace {
 constexpr float kFirstFrameWaitSeconds = 1.0f;
@@ -37,6 +39,18 @@ void SaveKey(std::string_view key, bool value) {
 
 engine::Transform* FocusOr(const CameraPositionFocus* focus, engine::Transform* fallback) {
     return focus != nullptr ? &focus->GetTransform() : fallback;
+}
+
+// A building the save record holds as bought has been seen, whatever the reveal keys say (a
+// record older than them, or keys lost on their own): hiding it would also drop its level from
+// the next save.
+bool StoredAsBought(const Building* building) {
+    if (building == nullptr || !GameManager::IsGameLaunchedFromMain()) return false;
+    GameManager* gameManager = GameManager::GetInstance();
+    if (gameManager == nullptr || !gameManager->PlayerData().WorkstationLevels) return false;
+    const auto& levels = *gameManager->PlayerData().WorkstationLevels;
+    const auto found = levels.find(building->SaveIndex());
+    return found != levels.end() && found->second >= 1;
 }
 }  // namespace
 
@@ -59,6 +73,14 @@ void OnboardingManager::Awake() {
     engine::SaveStore& store = engine::Engine::Current().Save();
     _hasOpenedTent = store.Load(SaveSystem::hasOpenedTent, false);
     _hasOpenedSpiceHarvester = store.Load(SaveSystem::hasOpenedSpice, false);
+    if (!_hasOpenedTent && StoredAsBought(_tent.Get())) {
+        _hasOpenedTent = true;
+        SaveKey(SaveSystem::hasOpenedTent, true);
+    }
+    if (!_hasOpenedSpiceHarvester && StoredAsBought(_spiceHarvester.Get())) {
+        _hasOpenedSpiceHarvester = true;
+        SaveKey(SaveSystem::hasOpenedSpice, true);
+    }
     if (_tent) _tentCameraPositionFocus = _tent->GetGameObject().GetComponentInChildren<CameraPositionFocus>(true);
     if (_spiceHarvester) _harvesterCameraPositionFocus = _spiceHarvester->GetGameObject().GetComponentInChildren<CameraPositionFocus>(true);
     if (_mainBase) _mainBaseCameraPositionFocus = _mainBase->GetGameObject().GetComponentInChildren<CameraPositionFocus>(true);

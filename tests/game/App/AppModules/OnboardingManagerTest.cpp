@@ -226,6 +226,33 @@ INSTANTIATE_TEST_SUITE_P(Saves, OnboardingRestartTest,
                                            RestartCase{"Finished", true, true, false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A record from before the reveal keys (or with the keys lost) shows the buildings it holds as
+// bought; hiding them would also drop their levels from the next save.
+struct BoughtCase {
+    const char* name;
+    int tentLevel;
+    int harvesterLevel;
+};
+
+class OnboardingBoughtTest : public OnboardingManagerTest, public ::testing::WithParamInterface<BoughtCase> {};
+
+TEST_P(OnboardingBoughtTest, BuildingsTheRecordHoldsAsBoughtAreShownWithoutTheirRevealKeys) {
+    const BoughtCase& c = GetParam();
+    LaunchTutorialLevel(5.0f, RecordWithLevels(nlohmann::json::array({nlohmann::json::array({0, c.tentLevel}),
+                                                                       nlohmann::json::array({2, c.harvesterLevel})})));
+    EXPECT_EQ(TentShown(), c.tentLevel >= 1);
+    EXPECT_EQ(HarvesterShown(), c.harvesterLevel >= 1);
+    EXPECT_EQ(Store().Load("HasOpenedTent", false), c.tentLevel >= 1);
+    EXPECT_EQ(Store().Load("HasOpenedSpice", false), c.harvesterLevel >= 1);
+    StepSeconds(3.0f);
+    EXPECT_EQ(Panel().ActiveSelf(), c.harvesterLevel < 1) << "with both seen the tutorial resumes at the harvester";
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, OnboardingBoughtTest,
+                         ::testing::Values(BoughtCase{"NothingBought", 0, 0}, BoughtCase{"TentBought", 1, 0},
+                                           BoughtCase{"BothBought", 1, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A restart after both reveals picks the tutorial up at the harvester instead of leaving it
 // unfinished for good (the worm still, the panel closing after every assignment).
 struct ResumeCase {
