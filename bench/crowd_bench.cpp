@@ -25,31 +25,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-
-namespace {
-
-// Heap allocations made while `countAllocations` is set.
-std::size_t allocations = 0;
-bool countAllocations = false;
-
-}  // namespace
-
-// g++ 12 sees std::free inlined beside new-expressions and reports a mismatch; the pair below
-// is matched (malloc and free) by construction.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (countAllocations) {
-        ++allocations;
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -158,12 +134,12 @@ void MeasureFrame(benchmark::State& state, int count, double* allocsPerFrame) {
     }
     // Settle into the walk (caches, first paths) before measuring.
     for (int i = 0; i < 30; ++i) engine.Frame(Dt);
-    allocations = 0;
+    long long allocations = 0;
     long long frames = 0;
     for (auto _ : state) {
-        countAllocations = true;
+        const long long before = bench::AllocationCount();
         engine.Frame(Dt);
-        countAllocations = false;
+        allocations += bench::AllocationCount() - before;
         ++frames;
         state.PauseTiming();
         TurnArrivals(crowd);

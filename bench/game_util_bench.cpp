@@ -1,37 +1,13 @@
 // Label formatting and event raising: both run on every balance change.
 #include "Game/Managers/EventManager.h"
 #include "Utilities/Extensions.h"
+#include "support/AllocationCount.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <new>
 #include <vector>
-
-namespace {
-
-// Heap allocations made while `countAllocations` is set, to show that a raise allocates nothing.
-std::size_t allocations = 0;
-bool countAllocations = false;
-
-}  // namespace
-
-// g++ 12 sees std::free inlined beside new-expressions and reports a mismatch; the pair below
-// is matched (malloc and free) by construction.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (countAllocations) {
-        ++allocations;
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -69,13 +45,12 @@ void economy_request_20_subscribers_ns(benchmark::State& state) {
         EventManager::OnSpiceUpdateRequest.Subscribe(&economy, &Economy::HandleSpiceUpdateRequest);
     }
     int amount = 5;
-    allocations = 0;
-    countAllocations = true;
+    const long long before = bench::AllocationCount();
     for (auto _ : state) {
         EventManager::InvokeOnSpiceUpdateRequest(amount);
         amount = -amount;
     }
-    countAllocations = false;
+    const long long allocations = bench::AllocationCount() - before;
     benchmark::DoNotOptimize(economies.front().Spice());
     state.counters["economy_request_allocs_per_raise"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());

@@ -9,28 +9,7 @@
 
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/PathFollower.h"
-
-namespace {
-
-// Counts heap allocations so the follower's per-frame cost can show it allocates nothing.
-long long allocationCount = 0;
-
-}  // namespace
-
-// GCC 12 flags free() inside a replaced operator delete as mismatched with the operator new it
-// cannot see is replaced too.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -128,9 +107,9 @@ void path_follow_advance_ns(benchmark::State& state) {
     long long advances = 0;
     long long allocations = 0;
     for (auto _ : state) {
-        const long long before = allocationCount;
+        const long long before = bench::AllocationCount();
         const engine::PathFollower::Step step = follower.Advance(position, 1.0f / 60.0f);
-        allocations += allocationCount - before;
+        allocations += bench::AllocationCount() - before;
         ++advances;
         position = step.position;
         benchmark::DoNotOptimize(position);

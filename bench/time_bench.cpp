@@ -15,20 +15,7 @@
 #include "engine/time/RoutineScheduler.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenSystem.h"
-
-namespace {
-long long g_allocations = 0;
-}  // namespace
-
-// Every allocation of the program goes through here, so the benchmark can count them. Kept out
-// of line: inlined into callers, g++ mistakes the malloc/free pair for a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -83,9 +70,9 @@ void tweens_2500_frame_ms(benchmark::State& state) {
     long long allocations = 0;
     for (auto _ : state) {
         clock.BeginFrame(kFrame);
-        const long long before = g_allocations;
+        const long long before = bench::AllocationCount();
         tweens.Update();
-        allocations += g_allocations - before;
+        allocations += bench::AllocationCount() - before;
     }
     if (tweens.ActiveCount() != kTweens) state.SkipWithError("tweens ended during the run");
     state.counters["tween_allocs_per_frame"] =
