@@ -52,24 +52,23 @@ nlohmann::json Report::Build(Engine& engine) {
 }
 
 nlohmann::json Report::SceneObjects(Engine& engine) {
-    nlohmann::json out = nlohmann::json::object();
-    const auto census = [](const Scene& scene) {
+    struct Census {
         int objects = 0;
         std::map<std::string, int> components;
-        // Explicit stack: hierarchies are as deep as the content says.
-        std::vector<const GameObject*> pending;
-        for (const auto& root : scene.Roots()) pending.push_back(root.get());
-        while (!pending.empty()) {
-            const GameObject* go = pending.back();
-            pending.pop_back();
-            ++objects;
-            for (const auto& c : go->Components()) ++components[c->TypeName()];
-            for (const auto& child : go->Children()) pending.push_back(child.get());
-        }
-        return nlohmann::json{{"objects", objects}, {"components", components}};
     };
-    for (const auto& s : engine.Scenes().LoadedScenes()) out[s->Name()] = census(*s);
-    out[engine.Scenes().SurvivingScene().Name()] = census(engine.Scenes().SurvivingScene());
+    std::map<const Scene*, Census> byScene;
+    for (const auto& s : engine.Scenes().LoadedScenes()) byScene[s.get()];
+    byScene[&engine.Scenes().SurvivingScene()];
+    VisitObjects(true, [&](GameObject& go) {
+        Census& census = byScene[go.GetScene()];
+        ++census.objects;
+        for (const auto& c : go.Components()) ++census.components[c->TypeName()];
+        return true;
+    });
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [scene, census] : byScene) {
+        if (scene != nullptr) out[scene->Name()] = nlohmann::json{{"objects", census.objects}, {"components", census.components}};
+    }
     return out;
 }
 

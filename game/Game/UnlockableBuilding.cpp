@@ -84,8 +84,8 @@ engine::GameObject* UnlockableBuilding::SpawnEffect(int poolId) const {
     return locator->SceneObjectPool->SpawnFromPool(poolId, GetTransform().Position(), engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
-engine::Routine UnlockableBuilding::PlayConstruction(float duration) {
-    engine::GameObject* content = _buildingContent.Get();
+engine::Routine UnlockableBuilding::PlayConstruction(float duration, bool scaleIn) {
+    engine::GameObject* content = scaleIn ? _buildingContent.Get() : nullptr;
     const engine::Vector3 scale = content != nullptr ? content->GetTransform().LocalScale() : engine::Vector3(1.0f);
     engine::Ref<engine::ParticleSystem> dust;
     if (engine::GameObject* effect = SpawnEffect(Velt::Game::PoolIds::ConstructionDust)) {
@@ -98,7 +98,7 @@ engine::Routine UnlockableBuilding::PlayConstruction(float duration) {
     SpawnEffect(Velt::Game::PoolIds::BuildingEffect);
     if (_buildingContent) {
         _buildingContent->SetActive(true);
-        engine::TweenLocalScale(_buildingContent->GetTransform(), scale, kScaleUpSeconds);
+        if (scaleIn) engine::TweenLocalScale(_buildingContent->GetTransform(), scale, kScaleUpSeconds);
     }
 }
 

@@ -48,9 +48,9 @@ protected:
     // Takes pool `poolId` (PoolIds) of the level's scene object pool at the building's position; null
     // without a locator or pool.
     engine::GameObject* SpawnEffect(int poolId) const;
-    // The construction on screen: dust for `duration` seconds while the content is shrunk to
-    // nothing, then a burst and a 0.5 s scale-up of the content, shown again.
-    engine::Routine PlayConstruction(float duration);
+    // The construction on screen: dust for `duration` seconds, then a burst and the content
+    // shown. With `scaleIn` the content is shrunk to nothing meanwhile and scales up over 0.5 s.
+    engine::Routine PlayConstruction(float duration, bool scaleIn = true);
 
     engine::Ref<engine::GameObject> _buildingContent;
     engine::Ref<engine::GameObject> _unlockVisual;

@@ -6,7 +6,6 @@
 #include "App/AppModules/GameManager.h"
 #include "App/AppModules/GameSounds.h"
 #include "Game/Managers/EventManager.h"
-#include "Game/ObjectPooling/PoolIds.h"
 #include "Game/Scriptables/StatsCache.h"
 #include "Game/UI/ArmoryDonatePanelUI.h"
 #include "Game/UI/ArmoryPurchasePanelUI.h"
@@ -15,7 +14,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
-#include "engine/fx/ParticleSystem.h"
 
 using ::Game::Managers::EventManager;
 using Velt::App::Managers::GameManager;
@@ -127,15 +125,8 @@ engine::Routine Armory::BuildingConstruction(float duration, bool fromSave) {
         if (_buildingContent) _buildingContent->SetActive(true);
         co_return;
     }
-    engine::Ref<engine::ParticleSystem> dust;
-    if (engine::GameObject* effect = SpawnEffect(Velt::Game::PoolIds::ConstructionDust)) {
-        effect->GetTransform().SetRotation(engine::EulerDegrees(engine::Vector3(-90.0f, 0.0f, 0.0f)));
-        dust = effect->GetComponentInChildren<engine::ParticleSystem>(true);
-    }
-    co_await engine::WaitForSeconds(duration);
-    if (dust) dust->Stop();
-    SpawnEffect(Velt::Game::PoolIds::BuildingEffect);
-    if (_buildingContent) _buildingContent->SetActive(true);
+    // Unlike the tent's and the harvesters', its content is shown without scaling in.
+    co_await PlayConstruction(duration, false);
 }
 
 SF_REGISTER_COMPONENT(Armory, "Armory", UnlockableBuilding);
