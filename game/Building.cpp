@@ -75,24 +75,25 @@ void Building::OnDisable() {
     EventManager::OnMetalUpdated.Unsubscribe(this, &Building::HandleMetalUpdated);
 }
 
+std::optional<int> Building::StoredLevel() const {
+    if (!GameManager::IsGameLaunchedFromMain()) return std::nullopt;
+    GameManager* gameManager = GameManager::GetInstance();
+    if (gameManager == nullptr || !gameManager->PlayerData().WorkstationLevels) return std::nullopt;
+    const auto& levels = *gameManager->PlayerData().WorkstationLevels;
+    const auto found = levels.find(_saveIndex);
+    return found != levels.end() ? std::optional<int>(found->second) : std::nullopt;
+}
+
 void Building::LoadFromSave() {
     _restored = true;
-    if (GameManager::IsGameLaunchedFromMain()) {
-        GameManager* gameManager = GameManager::GetInstance();
-        if (gameManager != nullptr && gameManager->PlayerData().WorkstationLevels) {
-            const auto& levels = *gameManager->PlayerData().WorkstationLevels;
-            const auto found = levels.find(_saveIndex);
-            int level = found != levels.end() ? found->second : StartLevel();
-            if (found != levels.end() && level > HighestLevel()) {
-                engine::Log::Warning("{}: the saved level {} is above the highest, {}; it is lowered to {}.",
-                                     GetGameObject().Name(), level, HighestLevel(), HighestLevel());
-                level = HighestLevel();
-            }
-            SetLevel(level, true);
-            return;
-        }
+    const std::optional<int> stored = StoredLevel();
+    int level = stored.value_or(StartLevel());
+    if (stored && level > HighestLevel()) {
+        engine::Log::Warning("{}: the saved level {} is above the highest, {}; it is lowered to {}.", GetGameObject().Name(),
+                             level, HighestLevel(), HighestLevel());
+        level = HighestLevel();
     }
-    SetLevel(StartLevel(), true);
+    SetLevel(level, true);
 }
 
 int Building::HighestLevel() const { return std::numeric_limits<int>::max(); }

@@ -64,6 +64,9 @@ public:
     // scene and the record has building levels) or sets StartLevel, through SetLevel(…, true).
     // A stored level above HighestLevel() is lowered to it, with a warning.
     virtual void LoadFromSave();
+    // The level the save record holds for this building's save index; none when it holds none
+    // or the level was not launched through the persistent scene.
+    [[nodiscard]] std::optional<int> StoredLevel() const;
     // The highest level the building has (its configuration's MaxLevel); no limit by default.
     [[nodiscard]] virtual int HighestLevel() const;
     // True once the building holds its restored state (its first frame has run, and whatever it

@@ -1,6 +1,7 @@
 #include "App/AppModules/OnboardingManager.h"
 
-#include "App/AppModules/GameManager.h"
+#include <optional>
+
 #include "Game/Base/Base.h"
 #include "Game/CameraController.h"
 #include "Game/CameraPositionFocus.h"
@@ -20,7 +21,6 @@
 #include "engine/tween/TransformTweens.h"
 
 using ::Game::Managers::EventManager;
-using Velt::App::Managers::GameManager;
 
 namespace {
 constexpr float kFirstFrameWaitSeconds = 1.0f;
@@ -45,12 +45,9 @@ engine::Transform* FocusOr(const CameraPositionFocus* focus, engine::Transform* 
 // record older than them, or keys lost on their own): hiding it would also drop its level from
 // the next save.
 bool StoredAsBought(const Building* building) {
-    if (building == nullptr || !GameManager::IsGameLaunchedFromMain()) return false;
-    GameManager* gameManager = GameManager::GetInstance();
-    if (gameManager == nullptr || !gameManager->PlayerData().WorkstationLevels) return false;
-    const auto& levels = *gameManager->PlayerData().WorkstationLevels;
-    const auto found = levels.find(building->SaveIndex());
-    return found != levels.end() && found->second >= 1;
+    if (building == nullptr) return false;
+    const std::optional<int> level = building->StoredLevel();
+    return level && *level >= 1;
 }
 }  // namespace
 

@@ -41,7 +41,6 @@ void ArmoryDonatePanelUI::Initialize(Armory* armory, float currentAmount, float 
         _nukeButton->OnClick().AddListener([self] { if (self) self->NukeButtonCallback(); });
     }
     RefreshValues(currentAmount, maxAmount);
-    NukeButtonToggle(currentAmount, maxAmount);
 }
 
 void ArmoryDonatePanelUI::RefreshValues(float currentAmount, float maxAmount) {
@@ -76,7 +75,7 @@ void ArmoryDonatePanelUI::MetalDonateButtonCallback() {
 
 void ArmoryDonatePanelUI::NukeButtonCallback() {
     const Locator* locator = Locator::Instance();
-    if (locator != nullptr && locator->Sandworm) locator->Sandworm->StartRoutine(locator->Sandworm->SandWormFlowCoroutine());
+    if (locator != nullptr && locator->Sandworm) locator->Sandworm->SandWormFlow();
     Toggle(false, true, nullptr);
 }
 
