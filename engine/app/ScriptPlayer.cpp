@@ -2,16 +2,21 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "engine/services/JsonReader.h"
 
 namespace engine {
 
 namespace {
 using Json = nlohmann::json;
 using Kind = ScriptPlayer::Event::Kind;
+
+// A script is an array of flat event objects; these bounds leave room for hours of events while
+// a runaway or hostile file is refused before anything walks it.
+constexpr JsonLimits kScriptLimits{.maxBytes = 4u << 20, .maxDepth = 4, .maxString = 4096};
 
 struct Parser {
     const std::string& file;
@@ -65,17 +70,21 @@ bool ScriptPlayer::Load(const std::filesystem::path& file, ScriptPlayer& player,
         error = file.string() + ": cannot open the script";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), file.string(), player, error);
+    // One byte past the limit is enough for the reader to refuse the file as too large.
+    std::string text(kScriptLimits.maxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return Parse(text, file.string(), player, error);
 }
 
 bool ScriptPlayer::Parse(const std::string& text, const std::string& fileName, ScriptPlayer& player, std::string& error) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        error = fileName + ": not valid JSON";
+    std::string reason;
+    const std::optional<Json> parsed = JsonReader::Parse(text, kScriptLimits, reason);
+    if (!parsed) {
+        error = fmt::format("{}: not valid JSON: {}", fileName, reason);
         return false;
     }
+    const Json& j = *parsed;
     if (!j.is_array()) {
         error = fileName + ": /: expected an array of events";
         return false;

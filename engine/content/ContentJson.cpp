@@ -1,5 +1,9 @@
 #include "engine/content/ContentJson.h"
 
+#include <string>
+#include <unordered_set>
+#include <vector>
+
 #include <fmt/format.h>
 
 namespace engine {
@@ -56,6 +60,35 @@ std::size_t FindTooDeep(std::string_view text) {
     }
     return std::string_view::npos;
 }
+// Tracks the keys of every open object while the parser runs, so a key named twice (which the
+// parser would quietly resolve to its last value) is reported with the path of its object.
+class DuplicateKeys {
+public:
+    bool operator()(int /*depth*/, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        switch (event) {
+            case Event::object_start:
+                _open.emplace_back();
+                break;
+            case Event::object_end:
+                if (!_open.empty()) _open.pop_back();
+                break;
+            case Event::key:
+                if (!_open.empty() && _duplicate.empty() && !_open.back().insert(parsed.get<std::string>()).second) {
+                    _duplicate = parsed.get<std::string>();
+                }
+                break;
+            default:
+                break;
+        }
+        return true;
+    }
+    [[nodiscard]] const std::string& Duplicate() const { return _duplicate; }
+
+private:
+    std::vector<std::unordered_set<std::string>> _open;
+    std::string _duplicate;
+};
 }  // namespace
 
 bool ParseContentJson(std::string_view text, std::string_view file, nlohmann::json& out, std::string& error) {
@@ -67,7 +100,13 @@ bool ParseContentJson(std::string_view text, std::string_view file, nlohmann::js
         return false;
     }
     try {
-        out = nlohmann::json::parse(text.begin(), text.end());
+        DuplicateKeys duplicates;
+        out = nlohmann::json::parse(text.begin(), text.end(), std::ref(duplicates));
+        if (!duplicates.Duplicate().empty()) {
+            error = fmt::format("{}: the key \"{}\" is named twice in one object", file, Printable(duplicates.Duplicate()));
+            out = nlohmann::json();
+            return false;
+        }
     } catch (const nlohmann::json::parse_error& e) {
         // e.byte counts from 1 and points at the last byte read.
         LineColumn(text, e.byte > 0 ? e.byte - 1 : 0, line, column);

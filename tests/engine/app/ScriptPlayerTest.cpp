@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include "engine/app/ScriptPlayer.h"
@@ -109,6 +114,24 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{R"([{"at": 1, "do": "click", "screen": [0, 0]}])", "/0/button: expected the button"},
                       BadScript{R"([{"at": 1, "do": "debug"}])", "/0/option: expected the debug option"},
                       BadScript{R"([{"at": 1, "do": "call", "object": "GameManager"}])", "/0/method: expected the method"},
-                      BadScript{R"([{"at": 1, "do": "call", "object": 3, "method": "M"}])", "/0/object: expected a name"}));
+                      BadScript{R"([{"at": 1, "do": "call", "object": 3, "method": "M"}])", "/0/object: expected a name"},
+                      BadScript{R"([{"at": 1, "at": 2, "do": "quit"}])", "s.json: not valid JSON: "},
+                      BadScript{R"([{"at": 1, "do": "quit", "x": [[[1]]]}])", "nested deeper"}));
+
+TEST(ScriptPlayer, AFileLargerThanAnyScriptIsRefusedWithoutBeingWalked) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / fmt::format("sandforge-huge-script-{}.json", ::getpid());
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << '[';
+        const std::string event = R"({"at": 1, "do": "pause"},)";
+        for (std::size_t written = 0; written < (5u << 20); written += event.size()) out << event;
+        out << R"({"at": 2, "do": "quit"}])";
+    }
+    ScriptPlayer player;
+    std::string error;
+    EXPECT_FALSE(ScriptPlayer::Load(file, player, error));
+    EXPECT_NE(error.find("more than the"), std::string::npos) << error;
+    std::filesystem::remove(file);
+}
 
 }  // namespace

@@ -157,6 +157,8 @@ TEST_P(ContentErrorTest, BrokenContentIsRefusedWithFileJsonPathAndExpectation) {
 
 const BadCase kBadCases[] = {
     {"NotJson", R"({"objects": [)", "line 1, column 14: syntax error"},
+    {"DuplicateKey", R"({"objects": [{"components": [{"type": "ContentTestWidget", "fields": {"count": 1, "count": 2}}]}]})",
+     "the key \"count\" is named twice in one object"},
     {"NoObjects", R"({"things": []})", "/objects: expected an array of objects"},
     {"IntExpected", R"({"objects": [{"components": [{"type": "ContentTestWidget", "fields": {"count": "seven"}}]}]})",
      "/objects/0/components/0/fields/count: expected an integer"},
