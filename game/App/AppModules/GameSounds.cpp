@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Find.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/time/Time.h"
 
 namespace Velt::App::Managers {
 
@@ -19,7 +20,8 @@ void GameSounds::Reflect(engine::TypeBuilder<GameSounds>& type) {
         .Field("_deliverySound", &GameSounds::_deliverySound)
         .Field("_levelUpSound", &GameSounds::_levelUpSound)
         .Field("_nukeSound", &GameSounds::_nukeSound)
-        .Field("_winSound", &GameSounds::_winSound);
+        .Field("_winSound", &GameSounds::_winSound)
+        .Field("_deliveryGap", &GameSounds::_deliveryGap);
 }
 
 void GameSounds::Awake() {
@@ -56,6 +58,11 @@ void GameSounds::PlayProgressFinished() {
 void GameSounds::PlayClip(GameSound sound) {
     engine::AudioClip* clip = ClipFor(sound);
     if (clip == nullptr || !_audioSource || !_audioSource->IsActiveAndEnabled()) return;
+    if (sound == GameSound::Delivery) {
+        const double now = engine::Time::UnscaledTime();
+        if (now - _lastDelivery < static_cast<double>(_deliveryGap)) return;
+        _lastDelivery = now;
+    }
     _audioSource->PlayOneShot(clip);
 }
 

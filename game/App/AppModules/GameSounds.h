@@ -18,7 +18,10 @@ enum class GameSound { Tap, Purchase, Delivery, LevelUp, Nuke, Win };
 // feedback. A component of the persistent scene with an audio source and one clip per
 // GameSound, played as one-shots over each other. Deliveries (a positive Spice or Metal
 // request) are heard without a call: the component listens to the economy's requests while
-// active. Progress sounds go to the AudioManager. Every operation does nothing while no
+// active. Deliveries come in bursts once many workers harvest, so one that follows the last
+// heard delivery by less than `_deliveryGap` seconds (unscaled clock) stays silent. The clips
+// carry their own balanced loudness (tools/make_sounds.sh). Progress sounds go to the
+// AudioManager. Every operation does nothing while no
 // GameSounds (or AudioManager) is active, as in a level scene opened on its own.
 class GameSounds : public engine::Component {
 public:
@@ -51,6 +54,8 @@ private:
     engine::Ref<engine::AudioClip> _levelUpSound;
     engine::Ref<engine::AudioClip> _nukeSound;
     engine::Ref<engine::AudioClip> _winSound;
+    float _deliveryGap = 0.15f;
+    double _lastDelivery = -1.0e9;
 };
 
 }  // namespace Velt::App::Managers

@@ -156,6 +156,33 @@ TEST_F(SoundModulesTest, EachActionPlaysItsOwnClipAndOnlyDeliveriesAreHeardFromT
     EXPECT_FLOAT_EQ(Audio().Source()->Pitch(), 0.95f) << "progress goes to the audio module";
 }
 
+TEST_F(SoundModulesTest, DeliveriesCloserThanTheGapStaySilentAndOtherSoundsAreNotHeldBack) {
+    Load();
+    engine::AudioSource& source = AudioSourceOf("GameSounds");
+    // The delivery clip lasts 0.5 s (30 frames); the authored gap is the default 0.15 s.
+    ::Game::Managers::EventManager::InvokeOnSpiceUpdateRequest(4);
+    Step(6);  // 0.1 s later: inside the gap
+    ::Game::Managers::EventManager::InvokeOnMetalUpdateRequest(4);
+    Step(23);  // 0.48 s after the first
+    EXPECT_TRUE(source.IsPlaying());
+    Step(2);
+    EXPECT_FALSE(source.IsPlaying()) << "the second delivery, inside the gap, was not played";
+
+    // Past the gap a delivery is heard again, and a tap inside a delivery's gap is not held back.
+    ::Game::Managers::EventManager::InvokeOnSpiceUpdateRequest(4);
+    Step(29);
+    EXPECT_TRUE(source.IsPlaying());
+    ::Game::Managers::EventManager::InvokeOnSpiceUpdateRequest(4);  // 0.48 s: past the gap
+    Step(29);
+    EXPECT_TRUE(source.IsPlaying()) << "the third delivery, past the gap, sounds for its own 0.5 s";
+    Step(2);
+    EXPECT_FALSE(source.IsPlaying());
+    ::Game::Managers::EventManager::InvokeOnSpiceUpdateRequest(4);
+    GameSounds::Play(GameSound::Win);  // 0.8 s
+    Step(40);
+    EXPECT_TRUE(source.IsPlaying()) << "the win sound is heard beside a delivery";
+}
+
 TEST_F(SoundModulesTest, WithoutThePersistentSceneNothingIsPlayedOrCreated) {
     ASSERT_NE(LoadSceneText(R"({"objects": [{"name": "Level"}]})"), nullptr);
     GameSounds::Play(GameSound::Purchase);
