@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -34,6 +35,27 @@ const CLI::Validator kFinite(
     "FINITE");
 
 // An empty folder name would quietly mean the real per-user folder.
+// "WxH" in pixels, each side 64 to 4096.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    int w = 0;
+    int h = 0;
+    char x = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return false;
+    if (w < 64 || w > 4096 || h < 64 || h > 4096) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+const CLI::Validator kSize(
+    [](std::string& text) -> std::string {
+        int w = 0;
+        int h = 0;
+        return ParseSize(text, w, h) ? std::string() : "expected WIDTHxHEIGHT (64 to 4096 pixels each), got " + text;
+    },
+    "WxH");
+
 const CLI::Validator kNotEmpty(
     [](std::string& text) -> std::string { return text.empty() ? "expected a folder, got an empty name" : std::string(); },
     "NOT EMPTY");
@@ -55,6 +77,8 @@ int main(int argc, char** argv) {
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random generator");
     cli.add_option("--script", options.script, "Timed input events (JSON)")->check(CLI::ExistingFile);
     cli.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame");
+    std::string screenshotSize;
+    auto* sizeOpt = cli.add_option("--screenshot-size", screenshotSize, "Its size, WIDTHxHEIGHT (default 1080x1920)")->check(kSize);
     cli.add_option("--report", options.report, "Write the state as JSON at exit");
     cli.add_flag("--autoplay", options.autoplay, "Let the built-in player play");
     cli.add_flag("--validate", options.validate, "Check every content file and exit");
@@ -63,6 +87,7 @@ int main(int argc, char** argv) {
     if (*framesOpt) options.frames = frames;
     if (*secondsOpt) options.seconds = seconds;
     if (*seedOpt) options.seed = seed;
+    if (*sizeOpt) ParseSize(screenshotSize, options.screenshotWidth, options.screenshotHeight);
 
     if (options.validate) {
         const bool ok = engine::Application::ValidateContent(options.contentDir);

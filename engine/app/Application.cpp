@@ -273,16 +273,19 @@ bool Application::Shutdown() {
 }
 
 bool Application::WriteScreenshot() const {
-    // Always the full reference resolution, offscreen, whatever the window's size.
+    // Offscreen at the size asked for (the reference resolution by default), whatever the
+    // window's size: a smaller picture is drawn at that size, as a phone of that size shows it.
     std::string error;
-    auto renderer = Renderer::CreateOffscreen(1080, 1920, &error);
+    const int width = _options.screenshotWidth;
+    const int height = _options.screenshotHeight;
+    auto renderer = Renderer::CreateOffscreen(width, height, &error);
     if (!renderer) {
         Log::Error("{}", error);
         return false;
     }
     renderer->SetContentRoot(_engine->Assets().Root());
     const Vector2 screen = _engine->Input().ScreenSize();
-    _engine->Input().SetScreenSize({1080.0f, 1920.0f});
+    _engine->Input().SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
     RenderSystem::Draw(*_engine, *renderer);
     const bool ok = renderer->SavePNG(_options.screenshot);
     renderer->EndFrame();

@@ -16,6 +16,8 @@ struct RunOptions {
     std::optional<unsigned long long> seed;
     std::filesystem::path script;      // timed input events
     std::filesystem::path screenshot;  // PNG of the last frame
+    int screenshotWidth = 1080;        // its size in pixels (the reference resolution unless asked)
+    int screenshotHeight = 1920;
     std::filesystem::path report;      // JSON state at exit
     std::string logLevel = "info";
     bool autoplay = false;

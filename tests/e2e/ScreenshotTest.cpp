@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,52 @@ TEST(Screenshot, HeadlessRunWritesThePictureOfItsLastFrame) {
     EXPECT_GE(reds.size(), 4u) << "the cone's faces are shaded differently";
     EXPECT_GT(white, 200) << "the white labels are drawn";
     SDL_FreeSurface(image);
+}
+
+// The picture asked for at phone size is the same frame drawn smaller, not a crop or a corner.
+TEST(Screenshot, AskedSizeDrawsTheWholeFrameAtThatSizeAndBadSizesAreRefused) {
+    TempDir dir;
+    const auto content = dir.path / "content";
+    std::filesystem::create_directories(content / "scenes");
+    for (const char* folder : {"fonts", "sprites"}) {
+        std::filesystem::copy(std::filesystem::path(SANDFORGE_SOURCE_DIR) / "content" / folder, content / folder,
+                              std::filesystem::copy_options::recursive);
+    }
+    std::filesystem::copy_file(std::filesystem::path(SANDFORGE_SOURCE_DIR) / "content/scenes/Demo.json", content / "scenes/Demo.json");
+    std::ofstream(content / "build.json") << R"({"scenes": ["scenes/Demo.json"]})";
+    const auto full = dir.path / "full.png";
+    const auto small = dir.path / "small.png";
+    for (const auto& [shot, size] : {std::pair{full, "1080x1920"}, std::pair{small, "540x960"}}) {
+        const auto result = RunSandforge({"--headless", "--frames", "30", "--content", content.string(), "--save-dir",
+                                          dir.path.string(), "--screenshot", shot.string(), "--screenshot-size", size});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+    }
+    SDL_Surface* big = IMG_Load(full.string().c_str());
+    SDL_Surface* phone = IMG_Load(small.string().c_str());
+    ASSERT_NE(big, nullptr) << IMG_GetError();
+    ASSERT_NE(phone, nullptr) << IMG_GetError();
+    EXPECT_EQ(phone->w, 540);
+    EXPECT_EQ(phone->h, 960);
+    int samples = 0;
+    int alike = 0;
+    for (int y = 10; y < phone->h; y += 40) {
+        for (int x = 10; x < phone->w; x += 40) {
+            const Pixel a = At(phone, x, y);
+            const Pixel b = At(big, 2 * x, 2 * y);
+            ++samples;
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 40) ++alike;
+        }
+    }
+    EXPECT_GT(alike, samples * 9 / 10) << alike << " of " << samples << " sample points match the full-size frame";
+    SDL_FreeSurface(big);
+    SDL_FreeSurface(phone);
+
+    for (const char* bad : {"54x960", "540", "540x960x2", "0x0", "5000x960", "540*960", "-540x960"}) {
+        const auto result = RunSandforge({"--headless", "--frames", "1", "--content", content.string(), "--save-dir",
+                                          dir.path.string(), "--screenshot", small.string(), "--screenshot-size", bad});
+        EXPECT_NE(result.exitCode, 0) << bad;
+        EXPECT_NE(result.output.find("WIDTHxHEIGHT"), std::string::npos) << bad << ": " << result.output;
+    }
 }
 
 }  // namespace
