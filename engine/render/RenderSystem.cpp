@@ -57,7 +57,29 @@ void DrawImage(Renderer& renderer, const Image& image, const Rectangle& screenRe
         case SpriteShape::RoundedPanel: {
             const float radius = std::min(sprite->CornerRadius() * scale, std::min(r.width, r.height) * 0.5f);
             const Color rim{color.r * 0.62f, color.g * 0.62f, color.b * 0.62f, color.a};
-            renderer.DrawRoundedPanel(ToSdl(r), radius, color, rim, std::max(1.0f, 3.0f * scale), 10.0f * scale * color.a);
+            const float border = std::max(1.0f, 3.0f * scale);
+            const float shadow = 10.0f * scale * color.a;
+            // A lip thinner than the border or taller than the corners cannot show.
+            const float bevel = std::min(std::max(sprite->Bevel(), 0.0f) * scale, r.height * 0.3f);
+            if (bevel < border) {
+                renderer.DrawRoundedPanel(ToSdl(r), radius, color, rim, border, shadow);
+            } else {
+                // The lip is the whole panel in a darker colour; the face covers it but for
+                // its lower edge.
+                const Color lip{color.r * 0.74f, color.g * 0.74f, color.b * 0.74f, color.a};
+                renderer.DrawRoundedPanel(ToSdl(r), radius, lip, rim, border, shadow);
+                const SDL_FRect face{r.x + border, r.y + border, r.width - 2.0f * border, r.height - bevel - border};
+                renderer.DrawRoundedPanel(face, std::max(radius - border, 0.0f), color, color, 0.0f, 0.0f);
+            }
+            const float gloss = std::clamp(sprite->Gloss(), 0.0f, 1.0f);
+            if (gloss > 0.0f) {
+                const float inset = border + 2.0f * scale;
+                const float height = (r.height - bevel) * 0.42f;
+                const SDL_FRect band{r.x + inset, r.y + inset, r.width - 2.0f * inset, height};
+                const Color light{1.0f, 1.0f, 1.0f, gloss * color.a};
+                renderer.DrawRoundedPanel(band, std::min(std::max(radius - inset, 0.0f), height * 0.5f), light, light, 0.0f,
+                                          0.0f);
+            }
             return;
         }
         case SpriteShape::Circle:

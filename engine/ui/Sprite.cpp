@@ -56,6 +56,8 @@ void Sprite::Reflect(TypeBuilder<Sprite>& type) {
         .Field("_border", &Sprite::_border)
         .Field("_shape", &Sprite::_shape)
         .Field("_cornerRadius", &Sprite::_cornerRadius)
+        .Field("_bevel", &Sprite::_bevel)
+        .Field("_gloss", &Sprite::_gloss)
         .Field("_color", &Sprite::_color);
 }
 

@@ -42,6 +42,13 @@ public:
     // Corner radius of RoundedPanel, in the image's reference pixels.
     [[nodiscard]] float CornerRadius() const { return _cornerRadius; }
     void SetCornerRadius(float radius) { _cornerRadius = radius; }
+    // Shading of RoundedPanel, in the image's reference pixels and 0..1: the lower `Bevel`
+    // pixels show a darker lip (a raised button's edge), and the upper part of the face is lit
+    // toward white by `Gloss`. Both 0 (the default) draw a flat panel.
+    [[nodiscard]] float Bevel() const { return _bevel; }
+    void SetBevel(float pixels) { _bevel = pixels; }
+    [[nodiscard]] float Gloss() const { return _gloss; }
+    void SetGloss(float amount) { _gloss = amount; }
     // The picture's own colour, multiplied by the image's.
     [[nodiscard]] const engine::Color& Color() const { return _color; }
     void SetColor(const engine::Color& color) { _color = color; }
@@ -54,6 +61,8 @@ private:
     Vector4 _border{0.0f};
     SpriteShape _shape = SpriteShape::None;
     float _cornerRadius = 24.0f;
+    float _bevel = 0.0f;
+    float _gloss = 0.0f;
     engine::Color _color = engine::Color::White();
     Vector2 _textureSize{0.0f};
 };

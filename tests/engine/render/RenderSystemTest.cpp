@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Sprite.h"
 #include "RenderTestScene.h"
 #include "support/EngineFixture.h"
 
@@ -66,6 +67,54 @@ TEST_F(RenderSystemTest, APanelDrawsAtItsOwnScaleAndNothingOnceCollapsed) {
         const int drawn = DrawnPixels();
         EXPECT_GE(drawn, c.minShare * full);
         EXPECT_LE(drawn, c.maxShare * full);
+    }
+}
+
+// A 600x300 grey panel in the middle of a 1080x1920 frame, drawn at 540x960 (scale 0.5), with
+// the sprite's shading; returns the red of the face's middle, of its lower edge and of its top.
+struct Shades {
+    int middle, lowerEdge, top;
+};
+
+TEST_F(RenderSystemTest, ABevelDarkensThePanelsLowerEdgeAndGlossLightensItsTop) {
+    const struct {
+        float bevel, gloss;
+        bool darkerEdge, lighterTop;
+    } cases[] = {{0.0f, 0.0f, false, false}, {24.0f, 0.0f, true, false}, {0.0f, 0.3f, false, true},
+                 {24.0f, 0.3f, true, true}, {2.0f, 0.0f, false, false} /* thinner than the border */};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("bevel {} gloss {}", c.bevel, c.gloss));
+        _engine.Scenes().UnloadAll();
+        auto sprite = std::make_unique<Sprite>();
+        sprite->SetShape(SpriteShape::RoundedPanel);
+        sprite->SetCornerRadius(30.0f);
+        sprite->SetBevel(c.bevel);
+        sprite->SetGloss(c.gloss);
+        const std::string path = fmt::format("sprites/Shaded{}_{}.json", c.bevel, c.gloss);
+        _engine.Assets().Add(path, std::move(sprite));
+        std::string error;
+        ASSERT_NE(LoadSceneText(fmt::format(R"({{"objects": [{{"name": "Canvas", "rect": {{}}, "components": [
+            {{"type": "Canvas", "fields": {{"_referenceResolution": [1080, 1920]}}}}], "children": [
+            {{"name": "Panel", "rect": {{"sizeDelta": [600, 300]}}, "components": [{{"type": "Image", "fields": {{
+                "_sprite": {{"asset": "{}"}}, "_color": "#808080ff"}}}}]}}]}}]}})",
+                                            path),
+                                &error),
+                  nullptr)
+            << error;
+        Step();
+        auto renderer = Renderer::CreateOffscreen(540, 960, &error);
+        ASSERT_NE(renderer, nullptr) << error;
+        renderer->SetContentRoot(ContentDir());
+        _engine.Input().SetScreenSize({540.0f, 960.0f});
+        RenderSystem::Draw(_engine, *renderer);
+        SurfacePtr pixels(renderer->ReadPixels());
+        renderer->EndFrame();
+        // The panel spans x 120..420, y 405..555; the bevel's 12 pixels lie above y 553.
+        const Shades shades{PixelAt(pixels.get(), 270, 500).r, PixelAt(pixels.get(), 270, 548).r,
+                            PixelAt(pixels.get(), 270, 420).r};
+        EXPECT_NEAR(shades.middle, 128, 3) << "the face keeps the image's colour";
+        EXPECT_EQ(shades.lowerEdge < shades.middle - 20, c.darkerEdge) << shades.lowerEdge << " vs " << shades.middle;
+        EXPECT_EQ(shades.top > shades.middle + 20, c.lighterTop) << shades.top << " vs " << shades.middle;
     }
 }
 
