@@ -85,20 +85,23 @@ TEST(Launch, HalfASecondInTheLoadingBarIsFillingWithItsPercentage) {
     EXPECT_LT(value, 100.0);
     EXPECT_EQ(label, std::to_string(static_cast<int>(std::ceil(value))) + "%");
 
-    // The bar, 780 x 72 reference pixels centred 40 px below the middle: filled at its left
-    // end in the bar's amber, still dark at its right end.
+    // The bar, 780 x 72 reference pixels centred 20 px below the middle: filled at its left
+    // end in the bar's orange, still dark brown at its right end, over the light desert sky.
     SDL_Surface* image = IMG_Load(shot.string().c_str());
     ASSERT_NE(image, nullptr) << IMG_GetError();
     ASSERT_EQ(image->w, 1080);
     ASSERT_EQ(image->h, 1920);
     const Pixel filled = At(image, 200, 1000);
     EXPECT_GT(filled.r, 200);
-    EXPECT_GT(filled.g, 130);
-    EXPECT_LT(filled.b, 110);
+    EXPECT_GT(filled.g, 90);
+    EXPECT_LT(filled.g, 150);
+    EXPECT_LT(filled.b, 70);
     const Pixel empty = At(image, 910, 1000);
-    EXPECT_LT(empty.r, 60);
-    const Pixel background = At(image, 540, 1700);
-    EXPECT_LT(background.r, 90);
+    EXPECT_LT(empty.r, 120);
+    EXPECT_LT(empty.g, 70);
+    const Pixel sky = At(image, 100, 100);
+    EXPECT_GT(sky.r, 220);
+    EXPECT_GT(sky.g, 180);
     SDL_FreeSurface(image);
 }
 
