@@ -58,9 +58,10 @@ milestone() {  # milestone REGEX [first|last]: game time of the player's first (
 add() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a + b }'; }
 mid() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (a + b) / 2 }'; }
 
-# The plan: one whole game of the player, to read its timeline.
+# The plan: one whole game of the player (three levels take up to 80 minutes of game time),
+# to read its timeline.
 rm -rf "$work/plan"
-run "$work/plan" --autoplay --seconds 4000 --report "$work/plan.json"
+run "$work/plan" --autoplay --seconds 6000 --report "$work/plan.json"
 won1=$(milestone '^won level 1$')
 won2=$(milestone '^won level 2$')
 won3=$(milestone '^won level 3$')
