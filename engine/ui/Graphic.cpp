@@ -8,8 +8,18 @@
 
 namespace engine {
 
+namespace {
+constexpr float kGreyFloor = 0.42f;
+constexpr float kGreyRange = 0.4f;
+}  // namespace
+
 engine::Color Graphic::DrawColor() const {
-    return {_color.r * _tint.r, _color.g * _tint.g, _color.b * _tint.b, _color.a * _tint.a};
+    const engine::Color tinted{_color.r * _tint.r, _color.g * _tint.g, _color.b * _tint.b, _color.a * _tint.a};
+    if (!_greyed) return tinted;
+    // A narrow band keeps a greyed label apart from its greyed fill without either looking live.
+    const float luminance = 0.299f * tinted.r + 0.587f * tinted.g + 0.114f * tinted.b;
+    const float grey = kGreyFloor + kGreyRange * luminance;
+    return {grey, grey, grey, tinted.a};
 }
 
 RectTransform* Graphic::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }

@@ -29,8 +29,13 @@ public:
 
     [[nodiscard]] const engine::Color& Tint() const { return _tint; }
     void SetTint(const engine::Color& tint) { _tint = tint; }
-    // Colour times tint, channel by channel.
+    // Colour times tint, channel by channel; while greyed, that colour's grey (its luminance
+    // pressed into a flat middle band), alpha kept.
     [[nodiscard]] engine::Color DrawColor() const;
+
+    // The washed-out look of a control that cannot be used (Selectable's grey-out).
+    [[nodiscard]] bool Greyed() const { return _greyed; }
+    void SetGreyed(bool on) { _greyed = on; }
 
     // The object's RectTransform, or null when the object has a plain Transform.
     [[nodiscard]] RectTransform* GetRectTransform() const;
@@ -46,6 +51,7 @@ private:
     engine::Color _color = engine::Color::White();
     engine::Color _tint = engine::Color::White();
     bool _raycastTarget = true;
+    bool _greyed = false;
 };
 
 }  // namespace engine

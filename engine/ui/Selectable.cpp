@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
 
 namespace engine {
@@ -17,8 +18,33 @@ void Selectable::OnDisable() {
     if (Graphic* g = _targetGraphic.Get()) g->SetTint(Color::White());
 }
 
+namespace {
+
+void GreyTree(GameObject& object, bool on) {
+    for (const auto& component : object.Components()) {
+        if (auto* graphic = dynamic_cast<Graphic*>(component.get())) graphic->SetGreyed(on);
+    }
+    const Transform& transform = object.GetTransform();
+    for (int i = 0; i < transform.ChildCount(); ++i) GreyTree(transform.GetChild(i)->GetGameObject(), on);
+}
+
+}  // namespace
+
+void Selectable::ApplyGrey(bool on) {
+    if (on == _greyApplied) return;
+    _greyApplied = on;
+    GreyTree(GetGameObject(), on);
+    // The target may be authored outside the control's own tree.
+    if (Graphic* g = _targetGraphic.Get()) g->SetGreyed(on);
+}
+
 void Selectable::SetInteractable(bool on) {
     _interactable = on;
+    UpdateTint();
+}
+
+void Selectable::SetGreyWhenDisabled(bool on) {
+    _greyWhenDisabled = on;
     UpdateTint();
 }
 
@@ -39,6 +65,7 @@ void Selectable::OnPointerUp(PointerEventData&) {
 }
 
 void Selectable::UpdateTint() {
+    ApplyGrey(_greyWhenDisabled && !_interactable);
     Graphic* g = _targetGraphic.Get();
     if (!g || !IsActiveAndEnabled()) return;
     g->SetTint(!_interactable ? _disabledColor : _pressed ? _pressedColor : _normalColor);
@@ -50,6 +77,7 @@ void Selectable::Reflect(TypeBuilder<Selectable>& type) {
         .Field("_normalColor", &Selectable::_normalColor)
         .Field("_pressedColor", &Selectable::_pressedColor)
         .Field("_disabledColor", &Selectable::_disabledColor)
+        .Field("_greyWhenDisabled", &Selectable::_greyWhenDisabled)
         .Method("SetInteractable", &Selectable::SetInteractable);
 }
 

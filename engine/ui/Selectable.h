@@ -14,6 +14,10 @@ namespace engine {
 // disabled colour while not interactable, else pressed colour while pressed, else normal.
 // The tint multiplies the graphic's own colour (Graphic::DrawColor).
 //
+// With _greyWhenDisabled, a control that is not interactable also greys out every graphic of its
+// object and its children (fill, label, icons: Graphic::SetGreyed), so it reads as unusable at a
+// glance rather than merely darker; graphics added below it later follow on the next change.
+//
 // The event system selects a control on a press only while it is interactable.
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
 public:
@@ -24,6 +28,8 @@ public:
     // Interactable, and active and enabled.
     [[nodiscard]] bool IsInteractable() const { return _interactable && IsActiveAndEnabled(); }
     [[nodiscard]] bool IsPressed() const { return _pressed; }
+    [[nodiscard]] bool GreyWhenDisabled() const { return _greyWhenDisabled; }
+    void SetGreyWhenDisabled(bool on);
 
     // The tinted graphic; when not authored, the Graphic on the same object.
     [[nodiscard]] Graphic* TargetGraphic() const { return _targetGraphic.Get(); }
@@ -49,6 +55,11 @@ private:
     Color _disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     bool _interactable = true;
     bool _pressed = false;
+    bool _greyWhenDisabled = false;
+    // The grey-out last written to the subtree, so that a refresh with an unchanged state walks
+    // nothing.
+    bool _greyApplied = false;
+    void ApplyGrey(bool on);
 };
 
 }  // namespace engine

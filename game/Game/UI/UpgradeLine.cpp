@@ -53,7 +53,15 @@ void UpgradeLine::Reflect(engine::TypeBuilder<UpgradeLine>& type) {
         .Field("_upgradeLevelText", &UpgradeLine::_upgradeLevelText)
         .Field("_outputResultText", &UpgradeLine::_outputResultText)
         .Field("_progressBar", &UpgradeLine::_progressBar)
-        .Field("_outputImage", &UpgradeLine::_outputImage);
+        .Field("_outputImage", &UpgradeLine::_outputImage)
+        .Field("_costIcon", &UpgradeLine::_costIcon)
+        .Field("_cappedNote", &UpgradeLine::_cappedNote);
+}
+
+void UpgradeLine::ShowButtonFace(ButtonFace face) {
+    if (_costIcon) _costIcon->SetActive(face == ButtonFace::Price);
+    if (_upgradeCostText) _upgradeCostText->GetGameObject().SetActive(face != ButtonFace::LevelUpFirst);
+    if (_cappedNote) _cappedNote->SetActive(face == ButtonFace::LevelUpFirst);
 }
 
 void UpgradeLine::Initialize(Building* building, std::function<void()> buttonCallback, Stat* stat, bool isPlus,
@@ -98,9 +106,12 @@ void UpgradeLine::RefreshMethod(const std::vector<unsigned>& maxLevels, bool isP
     if (RowValue(*_stat, level) != DefaultNamespace::Game::Scriptables::kStatTableEnd) {
         if (_upgradeCostText) _upgradeCostText->SetText(Velt::Game::Extensions::KiloFormat(price));
         if (_outputResultText) _outputResultText->SetText(Difference(*_stat, level - 1, level, isPlus));
+        // A price on a button that cannot be pressed reads as a purchase: the row says what opens it.
+        ShowButtonFace(capped ? ButtonFace::LevelUpFirst : ButtonFace::Price);
     } else {
         if (_upgradeCostText) _upgradeCostText->SetText("MAX");
         if (_outputResultText) _outputResultText->SetText(Difference(*_stat, level - 2, level - 1, isPlus));
+        ShowButtonFace(ButtonFace::Max);
     }
     UpdateProgressBar(level, cap, previousCap);
 }

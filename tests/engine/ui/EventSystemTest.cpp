@@ -254,6 +254,38 @@ TEST(Button, TintsItsGraphicWhilePressedAndWhenDisabled) {
     EXPECT_EQ(graphic->Color(), (engine::Color{1.0f, 0.5f, 0.0f, 1.0f})) << "the authored colour is untouched";
 }
 
+TEST(Button, GreysItsFillAndLabelWhenDisabledIfAsked) {
+    const engine::Color fill{0.35f, 0.66f, 0.27f, 1.0f};
+    const engine::Color label{1.0f, 1.0f, 1.0f, 0.8f};
+    for (const bool greyWhenDisabled : {true, false}) {
+        SCOPED_TRACE(greyWhenDisabled ? "grey when disabled" : "tint only");
+        ClickFixture f;
+        f.a->TargetGraphic()->SetColor(fill);
+        auto* text = f.a->GetGameObject().GetComponentInChildren<engine::Text>();
+        ASSERT_NE(text, nullptr);
+        text->SetColor(label);
+        f.a->SetGreyWhenDisabled(greyWhenDisabled);
+        f.a->SetInteractable(false);
+
+        const engine::Color fillDrawn = f.a->TargetGraphic()->DrawColor();
+        const engine::Color labelDrawn = text->DrawColor();
+        if (greyWhenDisabled) {
+            for (const engine::Color& c : {fillDrawn, labelDrawn}) {
+                EXPECT_FLOAT_EQ(c.r, c.g);
+                EXPECT_FLOAT_EQ(c.g, c.b);
+            }
+            EXPECT_GT(labelDrawn.r, fillDrawn.r) << "the label stays apart from its fill";
+            EXPECT_LT(labelDrawn.r, 0.9f) << "a white label no longer reads as live";
+            EXPECT_FLOAT_EQ(labelDrawn.a, label.a);
+        } else {
+            EXPECT_EQ(labelDrawn, label) << "a label is left alone without the grey-out";
+        }
+        f.a->SetInteractable(true);
+        EXPECT_EQ(text->DrawColor(), label);
+        EXPECT_EQ(f.a->TargetGraphic()->DrawColor(), fill);
+    }
+}
+
 TEST(EventSystem, TheFirstEnabledSystemIsCurrent) {
     uitest::UiScene scene;  // makes one
     EventSystem* first = EventSystem::Current();

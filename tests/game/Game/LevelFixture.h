@@ -217,18 +217,22 @@ protected:
                             "fields": {"_onClick": [{"target": "assignPanel", "method": "DeassignButtonCallback"}]}}]}]}})");
         const std::string line = R"({"name": "%s", "id": "%s", "rect": {}, "components": [{"type": "Game.UI.UpgradeLine", "fields": {
                 "_upgradeButton": {"ref": "%s"}, "_upgradeCostText": {"ref": "%s"}, "_upgradeLevelText": {"ref": "%s"},
-                "_outputResultText": {"ref": "%s"}, "_progressBar": {"ref": "%s"}, "_outputImage": {"ref": "%s"}}}],
+                "_outputResultText": {"ref": "%s"}, "_progressBar": {"ref": "%s"}, "_outputImage": {"ref": "%s"},
+                "_costIcon": {"ref": "%s"}, "_cappedNote": {"ref": "%s"}}}],
             "children": [{"name": "Button", "id": "%s", "rect": {}, "components": [{"type": "Image"}, {"type": "Button"}]},
                          {"name": "Cost", "id": "%s", "rect": {}, "components": [{"type": "Text"}]},
                          {"name": "Level", "id": "%s", "rect": {}, "components": [{"type": "Text"}]},
                          {"name": "Result", "id": "%s", "rect": {}, "components": [{"type": "Text"}]},
                          {"name": "Bar", "id": "%s", "rect": {}, "components": [{"type": "Image", "fields": {"_type": "Filled"}}]},
-                         {"name": "Icon", "id": "%s", "rect": {}, "components": [{"type": "Image"}]}]})";
+                         {"name": "Icon", "id": "%s", "rect": {}, "components": [{"type": "Image"}]},
+                         {"name": "CostIcon", "id": "%s", "rect": {}, "components": [{"type": "Image"}]},
+                         {"name": "CappedNote", "id": "%s", "rect": {}, "active": false}]})";
         auto makeLine = [&line](const std::string& name) {
             std::string out = line;
             const std::vector<std::string> ids = {name, name, name + "Button", name + "Cost", name + "Level", name + "Result", name + "Bar",
-                                                  name + "Icon", name + "Button", name + "Cost", name + "Level", name + "Result",
-                                                  name + "Bar", name + "Icon"};
+                                                  name + "Icon", name + "CostIcon", name + "Capped", name + "Button", name + "Cost",
+                                                  name + "Level", name + "Result", name + "Bar", name + "Icon", name + "CostIcon",
+                                                  name + "Capped"};
             for (const std::string& id : ids) out.replace(out.find("%s"), 2, id);
             return out;
         };

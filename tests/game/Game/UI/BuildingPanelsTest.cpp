@@ -104,6 +104,7 @@ struct RowCase {
     int spice;
     float fill;
     bool interactable;
+    bool levelUpFirst;  // the button shows the note instead of the price
 };
 
 class UpgradeLineTest : public BuildingPanelsTest, public ::testing::WithParamInterface<RowCase> {};
@@ -124,15 +125,20 @@ TEST_P(UpgradeLineTest, RowShowsItsBracketAndCap) {
     EXPECT_FLOAT_EQ(Fill(*Panel(), "DurationLine/Bar"), c.fill);
     EXPECT_EQ(Interactable(*Panel(), "DurationLine/Button"), c.interactable);
     EXPECT_EQ(TextAt(*Panel(), "DurationLine/Level"), fmt::format("Lv.{}", c.statLevel));
-    EXPECT_EQ(TextAt(*Panel(), "DurationLine/Cost"), Velt::Game::Extensions::KiloFormat(10 * c.statLevel));
     EXPECT_EQ(TextAt(*Panel(), "DurationLine/Result"), "-0.5");
+    EXPECT_EQ(At(*Panel(), "DurationLine/CappedNote").ActiveSelf(), c.levelUpFirst);
+    EXPECT_EQ(At(*Panel(), "DurationLine/Cost").ActiveSelf(), !c.levelUpFirst);
+    EXPECT_EQ(At(*Panel(), "DurationLine/CostIcon").ActiveSelf(), !c.levelUpFirst);
+    if (!c.levelUpFirst) {
+        EXPECT_EQ(TextAt(*Panel(), "DurationLine/Cost"), Velt::Game::Extensions::KiloFormat(10 * c.statLevel));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(MaxLevels, UpgradeLineTest,
-                         ::testing::Values(RowCase{"MidBracketAffordable", 1, 3, 30, 0.6f, true},
-                                           RowCase{"MidBracketShort", 1, 3, 29, 0.6f, false},
-                                           RowCase{"CappedAtBuildingLevel", 1, 5, 100000, 1.0f, false},
-                                           RowCase{"NextBracketAfterLevelUp", 2, 5, 50, 0.0f, true}),
+                         ::testing::Values(RowCase{"MidBracketAffordable", 1, 3, 30, 0.6f, true, false},
+                                           RowCase{"MidBracketShort", 1, 3, 29, 0.6f, false, false},
+                                           RowCase{"CappedAtBuildingLevel", 1, 5, 100000, 1.0f, false, true},
+                                           RowCase{"NextBracketAfterLevelUp", 2, 5, 50, 0.0f, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A stat already at the last cap while the building is below its last level (a shared or
@@ -165,6 +171,9 @@ TEST_F(BuildingPanelsTest, LastLevelRowShowsMaxAndTheLastStep) {
     EXPECT_EQ(TextAt(*Panel(), "DurationLine/Cost"), "MAX");
     EXPECT_EQ(TextAt(*Panel(), "DurationLine/Result"), "-0.5");
     EXPECT_FALSE(Interactable(*Panel(), "DurationLine/Button"));
+    EXPECT_FALSE(At(*Panel(), "DurationLine/CostIcon").ActiveSelf()) << "MAX stands alone, without a price icon";
+    EXPECT_FALSE(At(*Panel(), "DurationLine/CappedNote").ActiveSelf());
+    EXPECT_TRUE(At(*Panel(), "DurationLine/Cost").ActiveSelf());
 }
 
 TEST_F(BuildingPanelsTest, BothStatsAtTheCapOfferTheLevelUp) {
