@@ -42,10 +42,13 @@ void HarvesterMainUpgradePopup::Reflect(engine::TypeBuilder<HarvesterMainUpgrade
         .Field("_metalPriceGroup", &HarvesterMainUpgradePopup::_metalPriceGroup)
         .Field("_content", &HarvesterMainUpgradePopup::_content)
         .Field("_background", &HarvesterMainUpgradePopup::_background)
+        .Field("_shortColor", &HarvesterMainUpgradePopup::_shortColor)
         .Method("BackgroundButtonCallback", &HarvesterMainUpgradePopup::BackgroundButtonCallback);
 }
 
 void HarvesterMainUpgradePopup::Awake() {
+    if (_costSpiceText) _spiceTextColor = _costSpiceText->Color();
+    if (_costMetalText) _metalTextColor = _costMetalText->Color();
     if (!_background) return;
     if (auto* button = _background->GetComponent<engine::Button>()) {
         engine::Ref<HarvesterMainUpgradePopup> self = this;
@@ -85,8 +88,16 @@ void HarvesterMainUpgradePopup::TogglePriceGroup(Building* building) {
 
 void HarvesterMainUpgradePopup::UpgradeButtonState(Building* building) {
     const auto price = PriceOf(building);
-    if (!price || !_upgradeButton) return;
-    _upgradeButton->SetInteractable(Purchase::CanAfford(*price));
+    if (!price) return;
+    if (_upgradeButton) _upgradeButton->SetInteractable(Purchase::CanAfford(*price));
+    // The player sees at a glance which resource to earn first.
+    const auto mark = [this](engine::Text* text, const engine::Color& authored, bool covered) {
+        if (text == nullptr) return;
+        const engine::Color& colour = covered ? authored : _shortColor;
+        text->SetColor({colour.r, colour.g, colour.b, text->Alpha()});
+    };
+    mark(_costSpiceText.Get(), _spiceTextColor, Purchase::CanAfford(price->Spice));
+    mark(_costMetalText.Get(), _metalTextColor, price->Metal == 0 || Purchase::CanAfford(0, price->Metal));
 }
 
 void HarvesterMainUpgradePopup::Toggle(bool on, bool instant, std::function<void()> onComplete) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeBuilderFwd.h"
@@ -33,7 +34,8 @@ public:
     void RefreshValues(Building* building);
     // The Metal group shows only for a price with a Metal part.
     void TogglePriceGroup(Building* building);
-    // Interactable when the live balances cover the level-up price.
+    // Interactable when the live balances cover the level-up price. Each price text the live
+    // balance falls short of shows in _shortColor; a covered one in its authored colour.
     void UpgradeButtonState(Building* building);
     // Asking for the current state does nothing (and does not run `onComplete`). Otherwise the
     // content's running tween completes, the background shows (opening) or hides (closing) at
@@ -55,6 +57,10 @@ private:
     engine::Ref<engine::Button> _upgradeButton;
     engine::Ref<engine::Text> _costSpiceText;
     engine::Ref<engine::Text> _costMetalText;
+    engine::Color _shortColor{0.84f, 0.2f, 0.15f, 1.0f};
+    // The price texts' authored colours, taken when the component is created.
+    engine::Color _spiceTextColor = engine::Color::White();
+    engine::Color _metalTextColor = engine::Color::White();
     engine::Ref<engine::GameObject> _spicePriceGroup;
     engine::Ref<engine::GameObject> _metalPriceGroup;
     engine::Ref<engine::RectTransform> _content;

@@ -377,5 +377,52 @@ TEST_F(BuildingPanelsTest, LevelUpPopupWithoutMetalShowsSpiceOnlyAndOpensOnce) {
     EXPECT_TRUE(Panel() != nullptr);
 }
 
+TEST_F(BuildingPanelsTest, LevelUpPopupMarksThePriceThatIsNotCovered) {
+    LevelOptions options;
+    options.harvesterPricing = R"([{"Spice": 100, "Metal": 40}, {"Spice": 200, "Metal": 80}])";
+    options.durationRows = LongDurationTable();
+    options.outputRows = LongDurationTable();
+    LoadLevel(options);
+    Step();
+    BuyHarvester(1.0f);
+    TheHarvester().DurationStatScriptable()->SetLevel(5);
+    TheHarvester().OutputStatScriptable()->SetLevel(5);
+    Live()->Spice = 100;
+    Live()->Metal = 40;
+    Panel()->RefreshValues();
+    Game::UI::HarvesterMainUpgradePopup* popup = Panel()->MainUpgradePopup();
+    ASSERT_NE(popup, nullptr);
+    auto* spiceText = At(*popup, "Content/SpiceGroup/Spice").GetComponent<engine::Text>();
+    auto* metalText = At(*popup, "Content/MetalGroup/Metal").GetComponent<engine::Text>();
+    const engine::Color spiceCovered = spiceText->Color();
+    const engine::Color metalCovered = metalText->Color();
+    const auto isRed = [](const engine::Color& c) { return c.r > 0.8f && c.g < 0.4f && c.b < 0.4f; };
+    ASSERT_FALSE(isRed(spiceCovered));
+
+    struct Case {
+        const char* name;
+        int spice, metal;
+        bool spiceShort, metalShort;
+    };
+    const Case cases[] = {
+        {"both covered", 100, 40, false, false},
+        {"spice short by one", 99, 40, true, false},
+        {"metal short by one", 100, 39, false, true},
+        {"both short", 0, 0, true, true},
+        {"covered again", 500, 500, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Live()->Spice = c.spice;
+        Live()->Metal = c.metal;
+        Panel()->RefreshValues();
+        EXPECT_EQ(isRed(spiceText->Color()), c.spiceShort);
+        EXPECT_EQ(isRed(metalText->Color()), c.metalShort);
+        EXPECT_EQ(spiceText->Color() == spiceCovered, !c.spiceShort);
+        EXPECT_EQ(metalText->Color() == metalCovered, !c.metalShort);
+        EXPECT_EQ(Interactable(*popup, "Content/Upgrade"), !c.spiceShort && !c.metalShort);
+    }
+}
+
 }  // namespace
 }  // namespace sandforge::test
