@@ -49,6 +49,8 @@ void UnlockableBuilding::CloseBuilding() {
 
 bool UnlockableBuilding::IsAvailable() const { return IsPurchased() || !_unlockVisual || _unlockVisual->ActiveInHierarchy(); }
 
+std::string UnlockableBuilding::SiteName() const { return GetGameObject().Name(); }
+
 void UnlockableBuilding::TapCallBack() {
     ::Game::Managers::EventManager::InvokeOnOnboardingHandDisposeRequest();
     // The site of a building the base has not unlocked yet is bare sand: nothing to buy there.

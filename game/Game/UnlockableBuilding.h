@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "Building.h"
 #include "engine/time/Routine.h"
 
@@ -27,6 +29,10 @@ public:
     // Bought, or offered for sale: its unlock visual shows (or none is authored). The main base
     // decides which unbought buildings are offered.
     [[nodiscard]] bool IsAvailable() const;
+
+    // The name a player reads for the site (its sign, its purchase panel): the authored display
+    // name where the kind has one, else the object's name.
+    [[nodiscard]] virtual std::string SiteName() const;
 
     // The tap target's action: hides the tutorial hand; when the building is available and has a
     // popup, focuses the camera on the building, points the hand at the popup's button while the

@@ -44,6 +44,7 @@ public:
     [[nodiscard]] ::TypeOfHarvest TypeOfHarvest() const { return _typeOfHarvest; }
     [[nodiscard]] DefaultNamespace::Game::Scriptables::BuildingConfig* BuildingConfig() const;
     [[nodiscard]] const std::string& Name() const { return _name; }
+    [[nodiscard]] std::string SiteName() const override { return _name.empty() ? UnlockableBuilding::SiteName() : _name; }
     // The assigned workers, longest assigned first.
     [[nodiscard]] std::vector<Worker*> ListOfWorkers() const;
     [[nodiscard]] int HelicopterCounter() const { return _helicopterCounter; }

@@ -20,6 +20,7 @@ class WorkerSpawnPoint;
 // workers at once. A tent never removes workers.
 class Tent : public UnlockableBuilding {
 public:
+    [[nodiscard]] std::string SiteName() const override { return _name.empty() ? UnlockableBuilding::SiteName() : _name; }
     static void Reflect(engine::TypeBuilder<Tent>& type);
 
     [[nodiscard]] DefaultNamespace::Game::Scriptables::BuildingConfig* BuildingConfig() const;
