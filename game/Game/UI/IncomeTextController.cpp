@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "Utilities/Extensions.h"
+#include "Utilities/Saturation.h"
 #include "engine/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/render/Camera.h"
+#include "engine/time/GameClock.h"
 #include "engine/render/WorldUi.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenSystem.h"
@@ -25,14 +28,63 @@ void IncomeTextController::Reflect(engine::TypeBuilder<IncomeTextController>& ty
         .Field("_moveAmount", &IncomeTextController::_moveAmount);
 }
 
+namespace {
+// The texts shown now, in the order they were shown.
+std::vector<engine::Ref<IncomeTextController>>& ShownTexts() {
+    static std::vector<engine::Ref<IncomeTextController>> shown = [] {
+        std::vector<engine::Ref<IncomeTextController>> v;
+        v.reserve(32);
+        return v;
+    }();
+    return shown;
+}
+}  // namespace
+
 void IncomeTextController::OnEnable() {
+    ShownTexts().emplace_back(this);
+    _setAt = -1.0;
     ResetCache();
     AnimateText();
+}
+
+void IncomeTextController::OnDisable() {
+    auto& shown = ShownTexts();
+    shown.erase(std::remove_if(shown.begin(), shown.end(), [this](const auto& ref) { return !ref || ref.Get() == this; }), shown.end());
+}
+
+IncomeTextController* IncomeTextController::MergeTarget(const engine::Vector3& point, const engine::Sprite* icon) const {
+    const double now = engine::Engine::Current().Clock().Time();
+    for (const auto& ref : ShownTexts()) {
+        IncomeTextController* other = ref.Get();
+        if (other == nullptr || other == this || other->_setAt < 0.0 || other->_icon != icon) continue;
+        if (now - other->_setAt >= kMergeSeconds) continue;
+        const engine::Vector3 d = other->_spawnPoint - point;
+        if (d.x * d.x + d.z * d.z <= kMergeDistance * kMergeDistance) return other;
+    }
+    return nullptr;
 }
 
 void IncomeTextController::LateUpdate() { KeepOnScreen(); }
 
 void IncomeTextController::Set(int amount, engine::Sprite* icon) {
+    const engine::Vector3 point = GetTransform().Position();
+    if (IsActiveAndEnabled()) {
+        if (IncomeTextController* other = MergeTarget(point, icon)) {
+            other->_amount = Velt::Game::Saturation::Add(other->_amount, amount);
+            if (other->_text) other->_text->SetText("+" + Velt::Game::Extensions::KiloFormat(other->_amount));
+            other->_spawnPoint = point;
+            other->_setAt = engine::Engine::Current().Clock().Time();
+            other->ResetCache();
+            other->GetTransform().SetPosition(point);
+            other->AnimateText();
+            GetGameObject().SetActive(false);
+            return;
+        }
+        _spawnPoint = point;
+        _setAt = engine::Engine::Current().Clock().Time();
+    }
+    _amount = amount;
+    _icon = icon;
     if (_coin && icon != nullptr) _coin->SetSprite(icon);
     if (!_text) {
         return;

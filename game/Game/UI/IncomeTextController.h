@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeBuilderFwd.h"
 
@@ -23,6 +24,13 @@ class Text;
 // With _customDurationBool the rise lasts _duration instead; the fade keeps its own times.
 // Reactivation completes the old tweens first without their callbacks, so an old rise never
 // hides the new use.
+//
+// Texts do not pile up: a Set() whose point lies within kMergeDistance (world units, over the
+// ground) of the spawn point of another shown text of the same resource (same coin picture) that
+// was set less than kMergeSeconds ago adds its amount to that text instead: the other text shows
+// the sum, goes back to the newer spawn point and starts its rise and fade again, and this one
+// puts itself away at once. A steady stream of deliveries at one spot therefore reads as one
+// growing "+N".
 //
 // The text and the coin stay inside the main camera's view: after every frame's moves (the
 // rise, the camera's pan or glide) the object slides over the ground, its world y unchanged,
@@ -51,9 +59,15 @@ public:
     static constexpr float kStandardRiseSeconds = 1.3f;
     static constexpr float kFadeDelaySeconds = 0.7f;
     static constexpr float kFadeSeconds = 0.6f;
+    static constexpr float kMergeSeconds = 0.5f;
+    static constexpr float kMergeDistance = 2.5f;
+
+    // The amount shown (the sum of merged deliveries).
+    [[nodiscard]] int Amount() const { return _amount; }
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
 private:
@@ -62,4 +76,12 @@ private:
     bool _customDurationBool = false;
     float _duration = 0.0f;
     float _moveAmount = 1.0f;
+
+    // A shown text of the same resource near `point` that is young enough to take this one.
+    [[nodiscard]] IncomeTextController* MergeTarget(const engine::Vector3& point, const engine::Sprite* icon) const;
+
+    int _amount = 0;
+    const engine::Sprite* _icon = nullptr;  // the picture of the last Set, compared only
+    engine::Vector3 _spawnPoint{0.0f};
+    double _setAt = -1.0;
 };

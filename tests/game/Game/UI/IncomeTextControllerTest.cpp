@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/WorldUi.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
 
@@ -233,6 +234,60 @@ TEST_F(IncomeTextOnScreenTest, StaysInsideTheScreenWhereverItSpawnsAndWhileItRis
         }
         Step(10);  // the rise ends and the copy goes back to the pool for the next case
         ASSERT_FALSE(text->GetGameObject().ActiveSelf()) << c.name;
+    }
+}
+
+TEST_F(IncomeTextControllerTest, DeliveriesAtOneSpotMergeIntoOneRisingText) {
+    engine::Sprite spice;
+    engine::Sprite metal;
+    const struct {
+        const char* name;
+        float gap;       // seconds between the two deliveries
+        Vector3 second;  // where the second one appears
+        engine::Sprite* secondIcon;
+        bool merged;
+    } cases[] = {
+        {"same spot soon after", 0.2f, Vector3(2, kHeight, -1), &spice, true},
+        {"a step away soon after", 0.3f, Vector3(3.5f, kHeight + 0.5f, 0), &spice, true},
+        {"same spot after the window", 0.6f, Vector3(2, kHeight, -1), &spice, false},
+        {"too far apart", 0.2f, Vector3(5, kHeight, -1), &spice, false},
+        {"another resource", 0.2f, Vector3(2, kHeight, -1), &metal, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteContent("templates/Merging.json", R"({"object": {"name": "IncomeText", "components": [
+            {"type": "IncomeTextController", "fields": {"_text": {"ref": "label"}}}],
+            "children": [{"name": "Label", "id": "label", "components": [{"type": "Text"}]}]}})");
+        std::string error;
+        engine::Scene* scene = LoadSceneText(R"({"objects": [{"name": "Pools", "components": [{"type": "Velt.Game.ComponentPool",
+            "fields": {"pools": [{"id": 10, "size": 3, "template": {"template": "templates/Merging.json", "component": "IncomeTextController"}}]}}]}]})",
+                                             &error);
+        ASSERT_NE(scene, nullptr) << error;
+        Step();
+        auto* pool = scene->Roots()[0]->GetComponent<Velt::Game::ComponentPool>();
+        auto* first = dynamic_cast<IncomeTextController*>(pool->SpawnFromPool(10, Vector3(2, kHeight, -1), Quaternion(1, 0, 0, 0)));
+        ASSERT_NE(first, nullptr);
+        first->Set(25, &spice);
+        StepSeconds(c.gap);
+        auto* second = dynamic_cast<IncomeTextController*>(pool->SpawnFromPool(10, c.second, Quaternion(1, 0, 0, 0)));
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(second, first);
+        second->Set(30, c.secondIcon);
+        if (c.merged) {
+            EXPECT_FALSE(second->GetGameObject().ActiveSelf()) << "put away at once";
+            EXPECT_EQ(first->Amount(), 55);
+            EXPECT_EQ(LabelOf(*first).GetText(), "+55");
+            EXPECT_NEAR(first->GetTransform().Position().y, c.second.y, 1e-4f) << "the rise starts again at the newer point";
+            EXPECT_FLOAT_EQ(LabelOf(*first).Alpha(), 1.0f);
+            StepSeconds(1.0f);
+            EXPECT_TRUE(first->GetGameObject().ActiveSelf()) << "a fresh rise of 1.3 s";
+        } else {
+            EXPECT_TRUE(second->GetGameObject().ActiveSelf());
+            EXPECT_EQ(LabelOf(*second).GetText(), "+30");
+            EXPECT_EQ(first->Amount(), 25);
+        }
+        StepSeconds(2.0f);  // every text put away before the next case
+        EXPECT_FALSE(first->GetGameObject().ActiveSelf());
     }
 }
 
