@@ -17,6 +17,7 @@
 #include "engine/fx/Animator.h"
 #include "engine/nav/PathAgent.h"
 #include "engine/tween/TransformTweens.h"
+#include "Game/UI/DeliveryFlyers.h"
 #include "Game/UI/IncomeTextController.h"
 
 using DefaultNamespace::Game::Scriptables::FloatVariable;
@@ -133,7 +134,11 @@ engine::Routine Worker::StartHarvestingSpice(Harvester* harvester) {
     engine::Component* spawned = locator->ComponentPool->SpawnFromPool(
         Velt::Game::PoolIds::IncomeText, GetTransform().Position() + engine::Vector3(0.0f, kIncomeTextHeight, 0.0f),
         engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
-    if (auto* text = dynamic_cast<IncomeTextController*>(spawned)) text->Set(amount, target ? target->OutputImage() : nullptr);
+    engine::Sprite* icon = target ? target->OutputImage() : nullptr;
+    if (auto* text = dynamic_cast<IncomeTextController*>(spawned)) text->Set(amount, icon);
+    if (auto* flyers = ::Game::UI::DeliveryFlyers::Current()) {
+        flyers->Launch(GetTransform().Position() + engine::Vector3(0.0f, kIncomeTextHeight, 0.0f), refinery, icon);
+    }
 }
 
 engine::Routine Worker::MoveToTent() {
