@@ -1,5 +1,6 @@
 #include "Game/Tent/Tent.h"
 
+#include <cmath>
 #include <limits>
 
 #include "App/AppModules/GameManager.h"
@@ -168,7 +169,7 @@ void Tent::SpawnWorkers() {
     const int count = target - _currentWorkerAmount;
     for (int i = 0; i < count; ++i) {
         WorkerSpawnPoint* point = GetRandomIdlePoint();
-        const engine::Vector3 position = point != nullptr ? point->GetTransform().Position() : GetTransform().Position();
+        const engine::Vector3 position = point != nullptr ? SpreadPosition(*point) : GetTransform().Position();
         const engine::Quaternion rotation = point != nullptr ? point->GetTransform().Rotation() : GetTransform().Rotation();
         auto* worker = dynamic_cast<Worker*>(locator->ComponentPool->SpawnFromPool(Velt::Game::PoolIds::Worker, position, rotation));
         if (worker == nullptr) return;
@@ -189,6 +190,34 @@ WorkerSpawnPoint* Tent::GetRandomIdlePoint() {
     if (free.size() == 1) return free.front();
     const int index = engine::Engine::Current().Random().Range(0, static_cast<int>(free.size()));
     return free[static_cast<std::size_t>(index)];
+}
+
+engine::Vector3 Tent::SpreadPosition(const WorkerSpawnPoint& point) {
+    const engine::Vector3 base = point.GetTransform().Position();
+    _spawnedAt.resize(_workerSpawnPoints.size(), 0);
+    int index = -1;
+    for (std::size_t i = 0; i < _workerSpawnPoints.size(); ++i) {
+        if (_workerSpawnPoints[i].Get() == &point) index = static_cast<int>(i);
+    }
+    if (index < 0) return base;
+    const int k = _spawnedAt[static_cast<std::size_t>(index)]++;
+    if (k == 0) return base;
+    engine::Vector3 away = base - GetTransform().Position();
+    away.y = 0.0f;
+    float length = std::sqrt(away.x * away.x + away.z * away.z);
+    if (length < 1e-4f) {
+        away = point.GetTransform().Forward();
+        away.y = 0.0f;
+        length = std::sqrt(away.x * away.x + away.z * away.z);
+        if (length < 1e-4f) return base;
+    }
+    away /= length;
+    const engine::Vector3 side(-away.z, 0.0f, away.x);
+    // Columns centre, left, right; odd rows shifted by half a step so heads do not line up.
+    constexpr float kColumns[] = {0.0f, -1.0f, 1.0f};
+    const int row = k / 3;
+    const float column = kColumns[k % 3] + ((row % 2) == 1 ? 0.5f : 0.0f);
+    return base + side * (column * kSpreadStep) + away * (static_cast<float>(row) * kSpreadStep);
 }
 
 engine::Routine Tent::BuildingConstruction(float duration, bool fromSave) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Game/UnlockableBuilding.h"
+#include "engine/core/Math.h"
 #include "engine/time/Routine.h"
 
 namespace DefaultNamespace::Game::Scriptables {
@@ -49,6 +50,11 @@ public:
     void SpawnWorkers();
     // A free spawn point, uniformly at random among several; null when there is none.
     WorkerSpawnPoint* GetRandomIdlePoint();
+    // Where the next worker at `point` stands: the point itself for its first worker, then
+    // beside it and in rows of three further from the tent (kSpreadStep apart, odd rows offset
+    // by half a step), so that a tent's workers read as a crowd rather than one figure.
+    [[nodiscard]] engine::Vector3 SpreadPosition(const WorkerSpawnPoint& point);
+    static constexpr float kSpreadStep = 0.85f;
 
     // Shows the content and level model at once (fromSave) or after `duration` seconds of dust
     // and a 0.5 s scale-up; 0.1 s later the workers are spawned.
@@ -67,6 +73,8 @@ private:
     std::string _name;
     engine::Ref<DefaultNamespace::Game::Scriptables::BuildingConfig> _buildingConfig;
     std::vector<engine::Ref<WorkerSpawnPoint>> _workerSpawnPoints;
+    // Workers placed at each spawn point so far, in the order of _workerSpawnPoints.
+    std::vector<int> _spawnedAt;
     int _maxWorkerAmount = 0;
     int _currentWorkerAmount = 0;
     engine::RoutineHandle _construction;

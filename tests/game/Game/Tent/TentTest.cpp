@@ -142,15 +142,28 @@ TEST_F(TentTest, SpeedUpgradeReachesWorkersAtWorkAndWalkingHome) {
     for (Worker* worker : workers) EXPECT_FLOAT_EQ(worker->GetComponent<engine::PathAgent>()->MaxSpeed(), 4.0f);
 }
 
-TEST_F(TentTest, WorkersAppearAtTheSpawnPoint) {
-    LoadLevel({});
+// The first worker stands on the spawn point; the others gather around it, apart from each
+// other and never nearer the tent, so six workers read as six.
+TEST_F(TentTest, WorkersGatherAroundTheSpawnPointApartFromEachOther) {
+    LevelOptions options;
+    options.tentWorkerAmount = "[6, 8, 10]";
+    LoadLevel(options);
     Step();
     BuyTentAndSpawn(1.0f);
+    const std::vector<Worker*> workers = Registry().AllWorkers();
+    ASSERT_EQ(workers.size(), 6u);
     const engine::Vector3 spawn = engine::FindObject("Tent/Spawn")->GetTransform().Position();
-    for (Worker* worker : Registry().AllWorkers()) {
-        const engine::Vector3 at = worker->GetTransform().Position();
-        EXPECT_NEAR(at.x, spawn.x, 1e-4f);
-        EXPECT_NEAR(at.z, spawn.z, 1e-4f);
+    const engine::Vector3 tent = TheTent().GetTransform().Position();
+    const auto flat = [](engine::Vector3 v) { return engine::Vector3(v.x, 0.0f, v.z); };
+    const engine::Vector3 away = glm::normalize(flat(spawn - tent));
+    EXPECT_LT(glm::distance(flat(workers[0]->GetTransform().Position()), flat(spawn)), 1e-4f) << "the first on the point";
+    for (std::size_t i = 0; i < workers.size(); ++i) {
+        const engine::Vector3 at = flat(workers[i]->GetTransform().Position());
+        EXPECT_LT(glm::distance(at, flat(spawn)), 2.5f) << "worker " << i << " near its spawn point";
+        EXPECT_GE(glm::dot(at - flat(spawn), away), -1e-4f) << "worker " << i << " not nearer the tent";
+        for (std::size_t j = i + 1; j < workers.size(); ++j) {
+            EXPECT_GE(glm::distance(at, flat(workers[j]->GetTransform().Position())), 0.8f) << "workers " << i << " and " << j;
+        }
     }
 }
 
