@@ -42,6 +42,18 @@ bool WorkerManager::HasAvailableWorker() const {
     return false;
 }
 
+int WorkerManager::IdleWorkerCount() const {
+    int idle = 0;
+    for (const auto& worker : _allWorkers) idle += (worker && worker->IsIdle()) ? 1 : 0;
+    return idle;
+}
+
+int WorkerManager::WorkerCount() const {
+    int alive = 0;
+    for (const auto& worker : _allWorkers) alive += worker ? 1 : 0;
+    return alive;
+}
+
 void WorkerManager::AssignWorkerToRequestedArea(Harvester* harvester) {
     const std::vector<Worker*> available = AvailableWorkers();
     if (available.empty()) return;

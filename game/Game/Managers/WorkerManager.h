@@ -24,6 +24,9 @@ public:
     [[nodiscard]] std::vector<Worker*> AvailableWorkers() const;
     // Whether some registered worker is idle (AvailableWorkers() without the list).
     [[nodiscard]] bool HasAvailableWorker() const;
+    // How many registered workers are idle, and how many are registered and alive (no list made).
+    [[nodiscard]] int IdleWorkerCount() const;
+    [[nodiscard]] int WorkerCount() const;
     // Every registered worker still alive, in registration order.
     [[nodiscard]] std::vector<Worker*> AllWorkers() const;
 
