@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Building.h"
+#include "App/AppModules/AppEventManager.h"
 #include "Game/Managers/EconomyManager.h"
 #include "Game/Managers/EventManager.h"
 #include "Game/UI/Popup.h"
@@ -43,6 +44,20 @@ struct Ledger {
     int requests = 0;
 };
 Ledger g_ledger;
+
+// A monkey may win the level: the next level starts a fresh record, so the books are closed
+// when the game moves on, with the finished level's economy and the ledger as they stand then.
+struct ClosedBooks {
+    bool closed = false;
+    long long spice = 0, metal = 0;
+    Ledger ledger;
+};
+ClosedBooks g_closed;
+const EconomyManager* g_economy = nullptr;
+void CloseBooks() {
+    if (g_closed.closed || g_economy == nullptr) return;
+    g_closed = {true, g_economy->Spice(), g_economy->Metal(), g_ledger};
+}
 void CountSpice(int amount) {
     (amount >= 0 ? g_ledger.spiceIn : g_ledger.spiceOut) += amount;
     ++g_ledger.requests;
@@ -90,8 +105,11 @@ TEST(Monkey, RandomTapsAndSwipesKeepTheGameWholeAndTheBooksExact) {
         const long long startSpice = economy->Spice();
         const long long startMetal = economy->Metal();
         g_ledger = {};
+        g_closed = {};
+        g_economy = economy;
         EventManager::OnSpiceUpdateRequest.Subscribe(&CountSpice);
         EventManager::OnMetalUpdateRequest.Subscribe(&CountMetal);
+        AppEventManager::OnNextLevelRequest.Subscribe(&CloseBooks);
 
         engine::ScreenInput finger(*engine, 0);
         std::mt19937 random(20240611u);
@@ -123,15 +141,20 @@ TEST(Monkey, RandomTapsAndSwipesKeepTheGameWholeAndTheBooksExact) {
 
         EventManager::OnSpiceUpdateRequest.Unsubscribe(&CountSpice);
         EventManager::OnMetalUpdateRequest.Unsubscribe(&CountMetal);
+        AppEventManager::OnNextLevelRequest.Unsubscribe(&CloseBooks);
+        g_economy = nullptr;
         economy = engine::FindFirstObjectOfType<EconomyManager>();
         ASSERT_NE(economy, nullptr);
+        const Ledger& books = g_closed.closed ? g_closed.ledger : g_ledger;
+        const long long spice = g_closed.closed ? g_closed.spice : economy->Spice();
+        const long long metal = g_closed.closed ? g_closed.metal : economy->Metal();
         // The taps did things: something was bought and something delivered.
-        EXPECT_LT(g_ledger.spiceOut, 0);
-        EXPECT_GT(g_ledger.spiceIn, 0);
-        EXPECT_EQ(economy->Spice(), startSpice + g_ledger.spiceIn + g_ledger.spiceOut)
-            << "delivered " << g_ledger.spiceIn << ", charged " << g_ledger.spiceOut;
-        EXPECT_EQ(economy->Metal(), startMetal + g_ledger.metalIn + g_ledger.metalOut)
-            << "delivered " << g_ledger.metalIn << ", charged " << g_ledger.metalOut;
+        EXPECT_LT(books.spiceOut, 0);
+        EXPECT_GT(books.spiceIn, 0);
+        EXPECT_EQ(spice, startSpice + books.spiceIn + books.spiceOut)
+            << "delivered " << books.spiceIn << ", charged " << books.spiceOut << (g_closed.closed ? " (closed at the level's end)" : "");
+        EXPECT_EQ(metal, startMetal + books.metalIn + books.metalOut)
+            << "delivered " << books.metalIn << ", charged " << books.metalOut;
         std::printf("monkey: %d gestures, %d requests; spice +%lld %lld, metal +%lld %lld; %zu popups, %zu buildings\n",
                     gestures, g_ledger.requests, g_ledger.spiceIn, g_ledger.spiceOut, g_ledger.metalIn, g_ledger.metalOut,
                     popups, buildings);

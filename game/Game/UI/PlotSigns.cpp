@@ -8,6 +8,7 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/ui/Text.h"
 
 namespace Game::UI {
 
@@ -32,6 +33,10 @@ void PlotSigns::Start() {
     if (!_signTemplate || _signTemplate->GetComponent<PlotSign>() == nullptr) return;
     const Base* base = engine::FindFirstObjectOfType<Base>(true);
     for (UnlockableBuilding* building : engine::FindObjectsOfType<UnlockableBuilding>(true)) {
+        // The sign names the site: a label authored on the site itself would say it twice.
+        if (engine::GameObject* visual = building->UnlockVisual()) {
+            for (engine::Text* label : visual->GetComponentsInChildren<engine::Text>(true)) label->SetEnabled(false);
+        }
         engine::GameObject* copy = engine::Instantiate(*_signTemplate, &building->GetTransform(), false);
         if (copy == nullptr) continue;
         copy->GetTransform().SetLocalPosition(engine::Vector3(0.0f, _height, 0.0f));

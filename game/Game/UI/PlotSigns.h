@@ -14,7 +14,8 @@ namespace Game::UI {
 // too: a site the tutorial reveals later brings its sign along): a copy of
 // _signTemplate as a child of the building, _height above its origin, bound to the building and
 // to the base level that unlocks it. Lives on the HUD, so every level gets its signs without
-// its scene naming them. A template without a PlotSign is skipped.
+// its scene naming them. Text labels authored inside a building's unlock visual are switched
+// off: the sign names the site. A template without a PlotSign is skipped.
 class PlotSigns : public engine::Component {
 public:
     static void Reflect(engine::TypeBuilder<PlotSigns>& type);

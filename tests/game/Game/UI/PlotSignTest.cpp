@@ -35,8 +35,13 @@ protected:
         options.extraObjects = R"(, {"name": "Signs", "components": [{"type": "Game.UI.PlotSigns", "fields": {
             "_signTemplate": {"template": "templates/Sign.json"}, "_height": 2.5}}]})";
         LoadLevel(options);
+        // A label authored on the site, as the levels carry one.
+        engine::GameObject* label = engine::GameObject::CreateUI("Label");
+        label->GetTransform().SetParent(&TheHarvester().UnlockVisual()->GetTransform(), false);
+        _siteLabel = label->AddComponent<engine::Text>();
         Step();
     }
+    engine::Text* _siteLabel = nullptr;
     static PlotSign* SignOf(const engine::Component& building) {
         return building.GetGameObject().GetComponentInChildren<PlotSign>(true);
     }
@@ -61,6 +66,7 @@ TEST_F(PlotSignTest, EveryUnboughtSiteGetsASignAboveItHiddenOnesToo) {
     ASSERT_NE(sign, nullptr);
     EXPECT_FLOAT_EQ(sign->GetTransform().LocalPosition().y, 2.5f);
     EXPECT_EQ(TextOf(*sign, "Content/Name"), "Spice Harvester");
+    EXPECT_FALSE(_siteLabel->Enabled()) << "the sign names the site, not twice";
 }
 
 TEST_F(PlotSignTest, FaceFollowsTheBalanceTheUnlockAndThePurchase) {
