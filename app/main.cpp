@@ -83,6 +83,11 @@ int main(int argc, char** argv) {
     cli.add_flag("--autoplay", options.autoplay, "Let the built-in player play");
     cli.add_flag("--validate", options.validate, "Check every content file and exit");
     cli.add_option("--log-level", options.logLevel, "info, warning, error or off")->capture_default_str();
+#ifdef __EMSCRIPTEN__
+    // The page passes its address's flags: ?debug-panel shows the panel a player never sees.
+    options.debugPanel = false;
+    cli.add_flag("--debug-panel", options.debugPanel, "Show the debug options panel");
+#endif
     CLI11_PARSE(cli, argc, argv);
     if (*framesOpt) options.frames = frames;
     if (*secondsOpt) options.seconds = seconds;
@@ -94,6 +99,12 @@ int main(int argc, char** argv) {
         std::cout << (ok ? "content is valid\n" : "content has errors\n");
         return ok ? 0 : 1;
     }
+#ifdef __EMSCRIPTEN__
+    // The page runs the loop after main returns, so the application outlives this frame.
+    auto* app = new engine::Application(std::move(options));
+    return app->Run();
+#else
     engine::Application app(std::move(options));
     return app.Run();
+#endif
 }

@@ -123,7 +123,8 @@ void Building::InstantiatePopup(const engine::GameObject* popupTemplate, std::st
     const engine::TypeInfo* wanted = engine::TypeRegistry::Instance().Find(type);
     if (wanted == nullptr) return;
     for (const auto& component : copy->Components()) {
-        const engine::TypeInfo* info = engine::TypeRegistry::Instance().Find(std::type_index(typeid(*component)));
+        const engine::Component& object = *component;
+        const engine::TypeInfo* info = engine::TypeRegistry::Instance().Find(std::type_index(typeid(object)));
         if (info != nullptr && info->IsA(*wanted)) {
             currentPopup = dynamic_cast<Game::UI::Popup*>(component.get());
             return;

@@ -8,6 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 #include "engine/Engine.h"
 #include "engine/app/Report.h"
 #include "engine/app/ScreenInput.h"
@@ -25,6 +30,7 @@
 #include "engine/core/World.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
+#include "engine/services/WebStorage.h"
 #include "engine/time/GameClock.h"
 
 namespace engine {
@@ -143,6 +149,8 @@ void Application::NotifyPause(bool paused) {
     if (paused == _paused) return;
     _paused = paused;
     _engine->World().BroadcastPause(paused);
+    // A page being hidden may never come back: what is written so far goes to the browser.
+    if (paused) WebStorage::Flush();
 }
 
 void Application::NotifyFocus(bool focused) { _engine->World().BroadcastFocus(focused); }
@@ -182,7 +190,9 @@ bool Application::Boot(std::string& error) {
     // play as they wake.
     if (!_options.headless) {
         _window = std::make_unique<WindowHost>();
-        if (!_window->Open(*_engine, _options.windowWidth, _options.windowHeight, error)) return false;
+        if (!_window->Open(*_engine, _options.windowWidth, _options.windowHeight, _options.debugPanel, error)) {
+            return false;
+        }
     } else {
         Log::Info("Audio: headless run; sounds stay silent");
     }
@@ -233,23 +243,50 @@ int Application::Run() {
     // A file grown past the size limit fails its write (EFBIG), which the save reports, rather
     // than killing the game.
     std::signal(SIGXFSZ, SIG_IGN);
-    WindowHost::Callbacks callbacks;
-    callbacks.user = this;
-    callbacks.pause = [](void* app, bool paused) { static_cast<Application*>(app)->NotifyPause(paused); };
-    callbacks.focus = [](void* app, bool focused) { static_cast<Application*>(app)->NotifyFocus(focused); };
-    callbacks.quit = [](void* app) { static_cast<Application*>(app)->_quitRequested = true; };
-    while (!_quitRequested && !LimitReached() && !g_signalled) {
-        if (_window) {
-            const float seconds = _window->WaitForNextFrame(*_engine);
-            _window->PumpEvents(*_engine, callbacks);
-            if (_quitRequested) break;
-            _engine->Frame(seconds);
-            _window->Present();
-        } else {
-            _engine->Frame(kHeadlessFrame);
-        }
+#ifdef __EMSCRIPTEN__
+    // The page's frames drive the loop; a hidden tab gets none, so its pause comes from the
+    // browser's own notification, at once.
+    emscripten_set_visibilitychange_callback(this, false, [](int, const EmscriptenVisibilityChangeEvent* event, void* app) {
+        static_cast<Application*>(app)->NotifyPause(event->hidden != 0);
+        return EM_FALSE;
+    });
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+            auto* app = static_cast<Application*>(self);
+            if (app->Step()) return;
+            emscripten_cancel_main_loop();
+            app->_exitCode = app->Shutdown() ? app->_exitCode : 1;
+        },
+        this, 0, true);
+    return 0;  // not reached: the page keeps running the loop
+#else
+    while (Step()) {
     }
     return Shutdown() ? _exitCode : 1;
+#endif
+}
+
+bool Application::Step() {
+    if (_quitRequested || LimitReached() || g_signalled) return false;
+    if (_window) {
+        WindowHost::Callbacks callbacks;
+        callbacks.user = this;
+        callbacks.pause = [](void* app, bool paused) { static_cast<Application*>(app)->NotifyPause(paused); };
+        callbacks.focus = [](void* app, bool focused) { static_cast<Application*>(app)->NotifyFocus(focused); };
+        callbacks.quit = [](void* app) { static_cast<Application*>(app)->_quitRequested = true; };
+        const float seconds = _window->WaitForNextFrame(*_engine);
+        _window->PumpEvents(*_engine, callbacks);
+        if (_quitRequested) return false;
+        _engine->Frame(seconds);
+        _window->Present();
+#ifdef __EMSCRIPTEN__
+        // The page's time of the first game frame, for the load-time figure.
+        if (_window->PresentedPictures() == 2) EM_ASM(Module.sandforgeFirstFrameMs = performance.now(););
+#endif
+    } else {
+        _engine->Frame(kHeadlessFrame);
+    }
+    return true;
 }
 
 void Application::Fail(std::string_view reason) {
@@ -293,13 +330,15 @@ bool Application::WriteScreenshot() const {
     return ok;
 }
 
-bool Application::WriteReport() const {
+bool Application::ReportText(std::string& text) const {
     nlohmann::json report = Report::Build(*_engine);
     nlohmann::json timeline = nlohmann::json::array();
     for (const auto& m : _milestones) timeline.push_back({{"name", m.name}, {"time", m.time}});
     report["timeline"] = timeline;
+#ifdef __EMSCRIPTEN__
+    report["storageFlushes"] = WebStorage::FlushesDone();
+#endif
     for (const auto& p : Providers()) p(report);
-    std::string text;
     try {
         // Texts from content or files that slipped past the log's repair still must not end
         // the report.
@@ -308,6 +347,12 @@ bool Application::WriteReport() const {
         Log::Error("Cannot build the report: {}", e.what());
         return false;
     }
+    return true;
+}
+
+bool Application::WriteReport() const {
+    std::string text;
+    if (!ReportText(text)) return false;
     std::ofstream out(_options.report, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out << text << '\n';
@@ -360,3 +405,13 @@ bool Application::ValidateContent(const std::filesystem::path& contentDir) {
 }
 
 }  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+// The page's test hook: the report of the running game as JSON text, valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sandforge_report_json() {
+    static std::string text;
+    text.clear();
+    if (auto* app = engine::Application::Current(); app == nullptr || !app->ReportText(text)) text = "null";
+    return text.c_str();
+}
+#endif

@@ -63,11 +63,18 @@ public:
     // The built-in player that `--autoplay` runs; the last registration wins.
     static void SetBuiltInPlayerFactory(BuiltInPlayerFactory factory);
 
+    // The report of the run so far as JSON text (what --report writes at exit); false when it
+    // cannot be built.
+    bool ReportText(std::string& text) const;
+
     // Checks every content file; prints each problem; true when all are sound.
     static bool ValidateContent(const std::filesystem::path& contentDir);
 
 private:
     bool Boot(std::string& error);
+    // One pass of the run's loop: the window's events, then Engine::Frame; false once the run
+    // is to end (a quit, a limit reached, a signal).
+    bool Step();
     // The frame's input injection (Engine::onInjectInput): the script's events, then the
     // built-in player's press, for the frame that reaches `frameTime`.
     void InjectInput(double frameTime);

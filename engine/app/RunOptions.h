@@ -22,6 +22,7 @@ struct RunOptions {
     std::string logLevel = "info";
     bool autoplay = false;
     bool validate = false;
+    bool debugPanel = true;            // the debug options panel over the window
     int windowWidth = 540;
     int windowHeight = 960;
 };

@@ -28,7 +28,7 @@ WindowHost::~WindowHost() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-bool WindowHost::Open(Engine& engine, int width, int height, std::string& error) {
+bool WindowHost::Open(Engine& engine, int width, int height, bool debugPanel, std::string& error) {
     // Touches come as touches only (the input state mirrors the first one as the mouse), and
     // the left mouse button is turned into a touch here, not by SDL.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -58,7 +58,7 @@ bool WindowHost::Open(Engine& engine, int width, int height, std::string& error)
     _renderer = Renderer::CreateForWindow(_window, true, &error);
     if (!_renderer) return false;
     _renderer->SetContentRoot(engine.Assets().Root());
-    _debug = std::make_unique<DebugPanel>(_window, _renderer->Native(), engine.Debug());
+    if (debugPanel) _debug = std::make_unique<DebugPanel>(_window, _renderer->Native(), engine.Debug());
     SDL_DisableScreenSaver();
     // OpenDevice says why when there is no device; the game then runs silent.
     engine.Audio().OpenDevice();
@@ -175,7 +175,12 @@ void WindowHost::Present() {
 float WindowHost::WaitForNextFrame(Engine& engine) {
     const int fps = engine.Clock().TargetFrameRate();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    if (fps > 0) {
+#ifdef __EMSCRIPTEN__
+    const bool paced = false;
+#else
+    const bool paced = fps > 0;
+#endif
+    if (paced) {
         const double target = 1.0 / fps;
         for (;;) {
             const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _lastCounter) / frequency;

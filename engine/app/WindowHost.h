@@ -29,8 +29,9 @@ public:
     WindowHost& operator=(const WindowHost&) = delete;
 
     // Opens the window, hidden until ShowFirstPicture, and joins the engine's draw phase until
-    // the window is destroyed; false with a message when there is no display.
-    bool Open(Engine& engine, int width, int height, std::string& error);
+    // the window is destroyed; false with a message when there is no display. The debug panel
+    // is drawn over the game only when `debugPanel` is set.
+    bool Open(Engine& engine, int width, int height, bool debugPanel, std::string& error);
     // Shows the window with the scenes drawn as they stand (before the first frame), so the
     // player never sees an empty window.
     void ShowFirstPicture(Engine& engine);
@@ -41,8 +42,9 @@ public:
     void Draw(Engine& engine);
     // Shows the drawn frame, after Engine::Frame.
     void Present();
-    // Sleeps what is left of the frame for the engine's target frame rate; returns the real
-    // length of the frame in seconds.
+    // Sleeps what is left of the frame for the engine's target frame rate (in the browser,
+    // which paces the frames itself, it never sleeps); returns the real length of the frame in
+    // seconds.
     float WaitForNextFrame(Engine& engine);
 
     // Pictures presented so far.

@@ -22,7 +22,7 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() { Stop(); }
 
-AudioSource::Sound AudioSource::Start(AudioClip& clip, bool loop, float volumeScale) {
+AudioSource::Sound AudioSource::StartSound(AudioClip& clip, bool loop, float volumeScale) {
     AudioSystem& audio = Engine::Current().Audio();
     const float pitch = std::clamp(_pitch, MinPitch, MaxPitch);
     Sound sound;
@@ -42,7 +42,7 @@ void AudioSource::Play() {
         return;
     }
     if (_main) Engine::Current().Audio().StopVoice(_main->voice);
-    _main = Start(*_clip, _loop, 1.0f);
+    _main = StartSound(*_clip, _loop, 1.0f);
 }
 
 void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
@@ -56,7 +56,7 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
     }
     const double now = Engine::Current().Audio().Now();
     std::erase_if(_oneShots, [now](const Sound& s) { return now >= s.endTime; });
-    _oneShots.push_back(Start(*clip, false, std::max(volumeScale, 0.0f)));
+    _oneShots.push_back(StartSound(*clip, false, std::max(volumeScale, 0.0f)));
 }
 
 void AudioSource::Stop() {

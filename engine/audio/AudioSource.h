@@ -60,7 +60,7 @@ private:
         float volumeScale = 1.0f;
     };
 
-    [[nodiscard]] Sound Start(AudioClip& clip, bool loop, float volumeScale);
+    [[nodiscard]] Sound StartSound(AudioClip& clip, bool loop, float volumeScale);
     [[nodiscard]] float EffectiveVolume(const Sound& sound) const;
     void ApplyVolume();
 

@@ -74,6 +74,14 @@ public:
     [[nodiscard]] int PolygonCount() const;
 
 private:
+#if SANDFORGE_NAV_GRID
+    // Builds without Recast (the browser's) walk a grid of cells instead: NavMeshGrid.cpp.
+    struct Grid;
+    struct GridDeleter {
+        void operator()(Grid* grid) const;
+    };
+    std::unique_ptr<Grid, GridDeleter> _grid;
+#else
     struct MeshDeleter {
         void operator()(dtNavMesh* mesh) const;
     };
@@ -84,6 +92,7 @@ private:
     // Declared before _query: the query points into the mesh and must go first.
     std::unique_ptr<dtNavMesh, MeshDeleter> _mesh;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> _query;
+#endif
     float _groundY = 0.0f;
     int _polygonCount = 0;
     Vector3 _queryExtents = DefaultQueryExtents;

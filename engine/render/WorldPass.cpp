@@ -1,8 +1,8 @@
 #include "engine/render/WorldPass.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -18,7 +18,8 @@ constexpr float kGuardBand = 6144.0f;
 
 // Orders floats as unsigned integers, largest (farthest) first.
 std::uint32_t FarFirstKey(float depth) {
-    const auto bits = std::bit_cast<std::uint32_t>(depth);
+    std::uint32_t bits = 0;  // std::bit_cast is missing from the browser's libc++
+    std::memcpy(&bits, &depth, sizeof bits);
     const std::uint32_t ascending = (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u);
     return ~ascending;
 }

@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/services/WebStorage.h"
+
 namespace engine {
 namespace {
 
@@ -153,6 +155,8 @@ public:
         const bool synced = ::fsync(fd) == 0;
         if (!synced) error = ErrnoText("cannot sync the directory", errno);
         ::close(fd);
+        // The browser build keeps the folder in memory until it is flushed to the browser.
+        WebStorage::Flush();
         return synced;
     }
 };

@@ -43,7 +43,6 @@ private:
 
     std::vector<std::shared_ptr<detail::RoutineState>> _active;  // null = hole
     size_t _holes = 0;
-    bool _inFrame = false;
 };
 
 }  // namespace engine

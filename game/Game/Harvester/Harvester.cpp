@@ -281,7 +281,7 @@ engine::Routine Harvester::LoadWorkersFromSave(int workerCount) {
     co_await engine::WaitForSeconds(0.5f + 0.5f * static_cast<float>(_saveIndex));
     // A tent shown or restored later than this wait spawns its workers after it: a request
     // then would find nobody, and the worker would be missing from the next save.
-    const auto canAsk = [this] { return HasIdleWorker() || !AnyTentSpawning(); };
+    const auto canAsk = [] { return HasIdleWorker() || !AnyTentSpawning(); };
     for (int i = 0; i < workerCount; ++i) {
         if (!canAsk()) co_await engine::WaitUntil(canAsk);
         if (!HasIdleWorker()) break;  // every tent has spawned all it holds

@@ -4,7 +4,9 @@
 
 namespace Velt::Game {
 
-constinit std::vector<StringBuilderPool::Builder> StringBuilderPool::Pool;
+// Not constinit: an empty vector is constant-initialized anyway, and older libc++ lacks its
+// constexpr constructor.
+std::vector<StringBuilderPool::Builder> StringBuilderPool::Pool;
 constinit std::mutex StringBuilderPool::PoolLock;
 
 StringBuilderPool::Builder StringBuilderPool::Get() {
