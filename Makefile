@@ -1,5 +1,7 @@
 # make run | make test | make bench | make soak  — each installs what is missing, configures and builds first.
 # SAN=1 builds with AddressSanitizer and UBSan in build-san/.
+# make web builds the browser version into build-web/; make test-web plays it in headless
+# Chromium.
 # make fuzz runs the save and content fuzzers longer (FUZZ_SECONDS each); make monkey runs the
 # full 100,000-gesture monkey test.
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
@@ -14,7 +16,7 @@ FUZZ_SECONDS ?= 600
 # Each fuzzer's bounded run inside make test.
 TEST_FUZZ_SECONDS ?= 20
 
-.PHONY: all deps configure build run test bench soak fuzz monkey clean
+.PHONY: all deps configure build run test bench soak fuzz monkey clean web test-web
 
 all: build
 
@@ -40,6 +42,12 @@ ifneq ($(SAN),1)
 	@bash scripts/fuzz.sh $(TEST_FUZZ_SECONDS) $(JOBS)
 endif
 
+web:
+	@bash scripts/web.sh $(JOBS)
+
+test-web: web
+	@bash scripts/test-web.sh
+
 fuzz: deps
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(JOBS)
 
@@ -57,4 +65,4 @@ soak: configure
 	@./bench/soak.sh $(BUILD)
 
 clean:
-	rm -rf build build-san build-fuzz
+	rm -rf build build-san build-fuzz build-web

@@ -59,6 +59,9 @@ const CLI::Validator kSize(
 const CLI::Validator kNotEmpty(
     [](std::string& text) -> std::string { return text.empty() ? "expected a folder, got an empty name" : std::string(); },
     "NOT EMPTY");
+const CLI::Validator kFileName(
+    [](std::string& text) -> std::string { return text.empty() ? "expected a file, got an empty name" : std::string(); },
+    "FILE");
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +85,12 @@ int main(int argc, char** argv) {
     cli.add_option("--report", options.report, "Write the state as JSON at exit");
     cli.add_flag("--autoplay", options.autoplay, "Let the built-in player play");
     cli.add_flag("--validate", options.validate, "Check every content file and exit");
+    std::string exportFile;
+    std::string importFile;
+    auto* exportOpt = cli.add_option("--export-save", exportFile, "Write the save to FILE and exit")->check(kFileName);
+    cli.add_option("--import-save", importFile, "Replace the save with an exported FILE and exit")
+        ->check(kFileName)
+        ->excludes(exportOpt);
     cli.add_option("--log-level", options.logLevel, "info, warning, error or off")->capture_default_str();
 #ifdef __EMSCRIPTEN__
     // The page passes its address's flags: ?debug-panel shows the panel a player never sees.
@@ -94,6 +103,11 @@ int main(int argc, char** argv) {
     if (*seedOpt) options.seed = seed;
     if (*sizeOpt) ParseSize(screenshotSize, options.screenshotWidth, options.screenshotHeight);
 
+    if (!exportFile.empty() || !importFile.empty()) {
+        if (auto level = engine::ParseLogLevel(options.logLevel)) engine::Log::SetMinimumLevel(*level);
+        return exportFile.empty() ? engine::Application::ImportSave(options.saveDir, importFile)
+                                  : engine::Application::ExportSave(options.saveDir, exportFile);
+    }
     if (options.validate) {
         const bool ok = engine::Application::ValidateContent(options.contentDir);
         std::cout << (ok ? "content is valid\n" : "content has errors\n");

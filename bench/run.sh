@@ -87,3 +87,26 @@ for k in sorted(f for f in figures if f.startswith("autoplay_")):
     print(f"{k}  {figures[k]}")
 PY
 fi
+
+# The browser build, when there is one (make web): the size of its .wasm and the time from the
+# page load to the first game frame in headless Chromium.
+web=build-web
+if [ -f "$web/sandforge.wasm" ] && command -v chromium >/dev/null 2>&1; then
+  if bash scripts/test-web.sh --load-only >"$tmp/web.log" 2>&1; then
+    python3 - "$out" "$web/sandforge.wasm" "$web/web-results.json" <<'PY'
+import json, os, sys
+out, wasm, results = sys.argv[1:4]
+figures = json.load(open(out))
+figures["web_wasm_mb"] = round(os.path.getsize(wasm) / (1024 * 1024), 2)
+figures.update(json.load(open(results)))
+json.dump(figures, open(out, "w"), indent=2, sort_keys=True)
+for k in ("web_wasm_mb", "web_first_frame_ms"):
+    print(f"{k}  {figures.get(k)}")
+PY
+  else
+    echo "web figures skipped: the page did not load:"
+    tail -20 "$tmp/web.log"
+  fi
+else
+  echo "web figures skipped: no browser build (make web) or no chromium"
+fi

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the game need, only when missing.
 # Safe to run again and again: it does nothing once everything is present.
+#   scripts/install-deps.sh [--web]   (--web: also what the browser build and its test need)
 set -euo pipefail
+if [ "${1:-}" = "--web" ]; then
+  bash "$(dirname "$0")/install-deps.sh"
+  exec bash "$(dirname "$0")/install-web-deps.sh"
+fi
 
 PACKAGES=(
   build-essential cmake pkg-config

@@ -30,6 +30,7 @@
 #include "engine/core/World.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
+#include "engine/services/SaveStore.h"
 #include "engine/services/WebStorage.h"
 #include "engine/time/GameClock.h"
 
@@ -64,6 +65,33 @@ std::filesystem::path DefaultSaveDir() {
     SDL_free(path);
     return dir;
 }
+
+#ifdef __EMSCRIPTEN__
+// The page's upload leaves the file here and reloads; it is imported before the store opens,
+// so nothing the game still held in memory before the reload can be saved over it.
+constexpr const char* kPendingImport = "import-pending.json";
+
+void ImportPendingSave(const std::filesystem::path& saveDir) {
+    const std::filesystem::path pending = saveDir / kPendingImport;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(pending, ec))) return;
+    std::string message;
+    {
+        SaveStore store(saveDir, SaveStore::DefaultSchema());
+        std::string error;
+        if (store.ImportFrom(pending, error)) {
+            message = "The uploaded save is loaded.";
+            Log::Info("{}", message);
+        } else {
+            message = fmt::format("The uploaded file is not a Sandforge save ({}). Your progress is kept.", error);
+            Log::Error("{}", message);
+        }
+    }
+    std::filesystem::remove(pending, ec);
+    WebStorage::Flush();
+    EM_ASM({ if (Module.sandforgeNotice) Module.sandforgeNotice(UTF8ToString($0)); }, message.c_str());
+}
+#endif
 
 }  // namespace
 
@@ -170,7 +198,11 @@ bool Application::Boot(std::string& error) {
     _engine->Input().SetScreenSize({1080.0f, 1920.0f});
     _scriptInput = std::make_unique<ScreenInput>(*_engine, kScriptFinger);
     if (_options.seed) _engine->Random().Seed(*_options.seed);
-    _engine->OpenSaveDirectory(_options.saveDir.empty() ? DefaultSaveDir() : _options.saveDir);
+    const std::filesystem::path saveDir = _options.saveDir.empty() ? DefaultSaveDir() : _options.saveDir;
+#ifdef __EMSCRIPTEN__
+    ImportPendingSave(saveDir);
+#endif
+    _engine->OpenSaveDirectory(saveDir);
     _engine->Assets().SetRoot(_options.contentDir);
 
     std::vector<std::string> scenes;
@@ -360,6 +392,30 @@ bool Application::WriteReport() const {
     return static_cast<bool>(out);
 }
 
+int Application::ExportSave(const std::filesystem::path& saveDir, const std::filesystem::path& file) {
+    const std::filesystem::path dir = saveDir.empty() ? DefaultSaveDir() : saveDir;
+    SaveStore store(dir, SaveStore::DefaultSchema());
+    std::string error;
+    if (!store.ExportTo(file, error)) {
+        Log::Error("Cannot export the save to {}: {}", file.string(), error);
+        return 1;
+    }
+    Log::Info("The save of {} is exported to {}", dir.string(), file.string());
+    return 0;
+}
+
+int Application::ImportSave(const std::filesystem::path& saveDir, const std::filesystem::path& file) {
+    const std::filesystem::path dir = saveDir.empty() ? DefaultSaveDir() : saveDir;
+    SaveStore store(dir, SaveStore::DefaultSchema());
+    std::string error;
+    if (!store.ImportFrom(file, error)) {
+        Log::Error("Not importing {}: {}. The current progress is kept.", file.string(), error);
+        return 1;
+    }
+    Log::Info("{} is imported into {}", file.string(), dir.string());
+    return 0;
+}
+
 bool Application::ValidateContent(const std::filesystem::path& contentDir) {
     Engine engine;
     engine.Assets().SetRoot(contentDir);
@@ -407,6 +463,18 @@ bool Application::ValidateContent(const std::filesystem::path& contentDir) {
 }  // namespace engine
 
 #ifdef __EMSCRIPTEN__
+// The page's download: the running game's save written to `file` (SaveStore::ExportTo); null
+// when done, else why not, valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sandforge_export_save(const char* file) {
+    static std::string error;
+    error.clear();
+    if (!engine::Engine::HasCurrent() || !engine::Engine::Current().Save().ExportTo(file, error)) {
+        if (error.empty()) error = "the game is not running";
+        return error.c_str();
+    }
+    return nullptr;
+}
+
 // The page's test hook: the report of the running game as JSON text, valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sandforge_report_json() {
     static std::string text;

@@ -67,6 +67,13 @@ public:
     // cannot be built.
     bool ReportText(std::string& text) const;
 
+    // Copies the save of `saveDir` (empty: the per-user folder) to `file`, or replaces it with
+    // an exported `file` after checking it as a loaded save is checked (SaveStore::ImportFrom):
+    // a refused file leaves the progress as it was. Both say what happened on one line and
+    // return the exit code (0 done, 1 refused or failed).
+    static int ExportSave(const std::filesystem::path& saveDir, const std::filesystem::path& file);
+    static int ImportSave(const std::filesystem::path& saveDir, const std::filesystem::path& file);
+
     // Checks every content file; prints each problem; true when all are sound.
     static bool ValidateContent(const std::filesystem::path& contentDir);
 

@@ -61,6 +61,16 @@ JsonFile::Attempt JsonFile::ReadOne(const std::filesystem::path& path) const {
     return attempt;
 }
 
+std::optional<nlohmann::json> JsonFile::ReadOnce(std::string& error) const {
+    Attempt attempt = ReadOne(_path);
+    switch (attempt.state) {
+        case Attempt::State::Usable: return std::move(attempt.object);
+        case Attempt::State::Missing: error = "there is no such file"; break;
+        case Attempt::State::Refused: error = std::move(attempt.reason); break;
+    }
+    return std::nullopt;
+}
+
 std::filesystem::path JsonFile::NextAsidePath(const std::filesystem::path& path) {
     for (int n = 1;; ++n) {
         fs::path candidate = WithSuffix(path, fmt::format(".unreadable-{}", n));

@@ -82,6 +82,12 @@ public:
     [[nodiscard]] nlohmann::json ReadWithRecovery();
     [[nodiscard]] ReadOutcome Outcome() const { return _outcome; }
 
+    // Reads the file once, with the same bounds and check, touching nothing: its object, or
+    // nullopt with the reason in `error` (a missing file is a reason too). No backup is tried.
+    [[nodiscard]] std::optional<nlohmann::json> ReadOnce(std::string& error) const;
+
+    [[nodiscard]] FileSystem& Files() const { return _fs; }
+
     // Replaces the file with `object` atomically (see the write order above). On failure
     // logs an error naming the file and the cause, leaves the previous file as it was and
     // returns false.

@@ -100,6 +100,49 @@ bool SaveStore::DeleteKey(std::string_view key) {
     return true;
 }
 
+bool SaveStore::ExportTo(const std::filesystem::path& file, std::string& error) const {
+    if (!_schema.required.empty() && !_values.contains(_schema.required)) {
+        error = fmt::format("{} holds no saved game", FilePath().string());
+        return false;
+    }
+    JsonFile out(file, _file.Files());
+    if (!out.Write(_values)) {
+        error = out.LastWriteError();
+        return false;
+    }
+    return true;
+}
+
+bool SaveStore::ImportFrom(const std::filesystem::path& file, std::string& error) {
+    JsonFile in(file, _file.Files());
+    in.SetLimits(Limits);
+    if (!_schema.keys.empty()) in.SetCheck([this](const nlohmann::json& object) { return CheckContents(object); });
+    std::optional<nlohmann::json> values = in.ReadOnce(error);
+    if (!values) return false;
+    if (!_schema.required.empty() && !values->contains(_schema.required)) {
+        error = fmt::format("it holds no \"{}\" record", _schema.required);
+        return false;
+    }
+    if (!_schema.keys.empty()) {
+        std::vector<std::string> unknown;
+        for (auto it = values->begin(); it != values->end(); ++it) {
+            if (!_schema.keys.contains(it.key())) unknown.push_back(it.key());
+        }
+        for (const std::string& key : unknown) values->erase(key);
+        if (!unknown.empty()) {
+            Log::Warning("{} holds {} key(s) the game does not use (the first: \"{}\"); they are not imported.",
+                         file.string(), unknown.size(), Excerpt(unknown.front()));
+        }
+    }
+    if (!_file.Write(*values)) {
+        error = _file.LastWriteError();
+        return false;
+    }
+    _values = std::move(*values);
+    _keptCopy.reset();
+    return true;
+}
+
 const nlohmann::json* SaveStore::Find(std::string_view key) const {
     auto found = _values.find(key);
     return found == _values.end() ? nullptr : &*found;

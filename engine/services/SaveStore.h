@@ -132,6 +132,18 @@ public:
     // disk apart).
     [[nodiscard]] const std::string& LastWriteError() const { return _file.LastWriteError(); }
 
+    // Writes the store's contents to `file` (atomically, the previous file kept as file.bak,
+    // like the store's own file), for moving the progress to another device. Refused, with
+    // the reason in `error`, when the store holds no main record (the schema's required key):
+    // there is no game to move.
+    bool ExportTo(const std::filesystem::path& file, std::string& error) const;
+    // Replaces the store's contents with an exported file's, checked exactly like save.json
+    // when it is read (a regular file, never a link; within Limits; no key named twice; every
+    // known key passing its check; keys the schema does not name dropped, one warning), and it
+    // must hold the main record. Then the store's file is written as by Save. A refused file
+    // or a failed write returns false with the reason in `error` and changes nothing.
+    bool ImportFrom(const std::filesystem::path& file, std::string& error);
+
     // `<directory>/save.json`.
     [[nodiscard]] const std::filesystem::path& FilePath() const { return _file.Path(); }
 
