@@ -117,6 +117,11 @@ try {
   check(targets.at(-1) === "Buildings/MainBase", "the hand ends at the main base");
   r = await until((x) => x.openPopup === "PopupLayer/BasePanel", 10);
   check(r !== null, "a touch on the main base opens its panel");
+  // The assigned workers walk to the harvester and bring Spice.
+  const spice = r.spice;
+  const earned = await until((x) => x.spice > spice, 40);
+  check(earned !== null, `the workers bring Spice (${spice} -> ${earned?.spice})`);
+  check(!log.some((l) => /navmesh|no path/i.test(l)), "the navigation builds and finds paths");
   check(r.storageFlushes > 0, `each save is flushed to the browser's storage (${r.storageFlushes} flushes)`);
   const level = r.level;
   // The player leaves: the tab is hidden (the browser's own notification, as on switching apps

@@ -126,37 +126,37 @@ INSTANTIATE_TEST_SUITE_P(
     Files, SaveImportRefused,
     ::testing::Values(
         BadImport{"Missing", [](const std::filesystem::path&, const std::filesystem::path&) {}, "no such file"},
-        BadImport{"Truncated", text(R"({"saveData": {"Level": 4)"), ""},
-        BadImport{"NotJson", text("level=4"), ""},
+        BadImport{"Truncated", text(R"({"saveData": {"Level": 4)"), "parse error"},
+        BadImport{"NotJson", text("level=4"), "parse error"},
         BadImport{"AnArray", text(R"([{"saveData": {"Level": 4}}])"), "expected a JSON object"},
-        BadImport{"AKeyNamedTwice", text(R"({"saveData": {"Level": 4}, "saveData": {"Level": 9}})"), ""},
+        BadImport{"AKeyNamedTwice", text(R"({"saveData": {"Level": 4}, "saveData": {"Level": 9}})"), "appears twice"},
         BadImport{"ARecordTheSchemaRefuses", text(R"({"saveData": {"Level": "four"}})"), "saveData"},
         BadImport{"AFlagOfTheWrongType", text(R"({"saveData": {"Level": 4}, "IsInTutorial": "no"})"), "IsInTutorial"},
         BadImport{"NoMainRecord", text(R"({"IsInTutorial": true})"), "saveData"},
-        BadImport{"Empty", text(""), ""},
+        BadImport{"Empty", text(""), "parse error"},
         BadImport{"Huge",
                   [](const std::filesystem::path& file, const std::filesystem::path&) {
                       WriteText(file, R"({"saveData": {"Level": 4, "Pad": ")" +
                                           std::string(SaveStore::Limits.maxBytes, 'x') + "\"}}");
                   },
-                  ""},
+                  "more than"},
         BadImport{"DeeplyNested",
                   [](const std::filesystem::path& file, const std::filesystem::path&) {
                       WriteText(file, R"({"saveData": {"Level": 4, "Deep": )" + std::string(100, '[') +
                                           std::string(100, ']') + "}}");
                   },
-                  ""},
+                  "nested deeper"},
         BadImport{"ASymlinkToAGoodFile",
                   [](const std::filesystem::path& file, const std::filesystem::path& dir) {
                       WriteText(dir / "good.json", R"({"saveData": {"Level": 4}})");
                       std::filesystem::create_symlink(dir / "good.json", file);
                   },
-                  ""},
+                  "symbolic link"},
         BadImport{"ADirectory",
                   [](const std::filesystem::path& file, const std::filesystem::path&) {
                       std::filesystem::create_directory(file);
                   },
-                  ""}),
+                  "not a regular file"}),
     [](const ::testing::TestParamInfo<BadImport>& info) { return std::string(info.param.name); });
 
 }  // namespace
