@@ -36,7 +36,7 @@ run: configure
 
 # Only what the tests run: the benchmarks are left to `make bench`.
 test: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target engine_tests game_tests e2e_tests
+	@cmake --build $(BUILD) -j $(JOBS) --target engine_tests game_tests e2e_tests nav_grid_tests
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 ifneq ($(SAN),1)
 	@bash scripts/fuzz.sh $(TEST_FUZZ_SECONDS) $(JOBS)

@@ -173,7 +173,9 @@ bool NavMesh::Build(const NavMeshBuildSettings& settings, Vector2 groundMin, Vec
     const double spanX = std::ceil((static_cast<double>(groundMax.x) - groundMin.x) / cs);
     const double spanZ = std::ceil((static_cast<double>(groundMax.y) - groundMin.y) / cs);
     if (spanX > MaxCellsPerSide || spanZ > MaxCellsPerSide) {
-        return Fail(error, fmt::format("navmesh ground: {} x {} cells exceeds the limit of {} a side", spanX, spanZ,
+        return Fail(error, fmt::format("navmesh ground: {} x {} m at cell size {} m needs {} x {} cells; "
+                                       "the limit is {} a side (use a larger cell size)",
+                                       groundMax.x - groundMin.x, groundMax.y - groundMin.y, cs, spanX, spanZ,
                                        MaxCellsPerSide));
     }
     auto grid = std::unique_ptr<Grid, GridDeleter>(new Grid);
