@@ -369,6 +369,7 @@ bool Application::ReportText(std::string& text) const {
     report["timeline"] = timeline;
 #ifdef __EMSCRIPTEN__
     report["storageFlushes"] = WebStorage::FlushesDone();
+    report["debugPanel"] = _window != nullptr && _window->HasDebugPanel();
 #endif
     for (const auto& p : Providers()) p(report);
     try {

@@ -47,6 +47,8 @@ public:
     // seconds.
     float WaitForNextFrame(Engine& engine);
 
+    // Whether the debug panel is drawn over the game (Open's `debugPanel`).
+    [[nodiscard]] bool HasDebugPanel() const { return _debug != nullptr; }
     // Pictures presented so far.
     [[nodiscard]] long long PresentedPictures() const { return _presented; }
 

@@ -86,7 +86,7 @@ try {
   check(r !== null, "the game reaches the game canvas");
   const box = await page.locator("#canvas").boundingBox();
   check(box.height >= 719 && box.width >= 404, `the canvas fills the portrait screen (${box.width} x ${box.height})`);
-  check(!find(r, "DebugPanel") && !log.some((l) => /debug panel/i.test(l)), "no debug panel without the flag");
+  check(r.debugPanel === false, "no debug panel without the address's flag");
 
   // The tutorial's hand shows each next tap; the taps go where it points until the main base.
   // A tap waits for the hand to rest (same target and place for half a second of game time).
@@ -172,6 +172,10 @@ try {
   const loaded = await page.locator("#notice").textContent();
   check(/is loaded/.test(loaded), `the downloaded save uploads (${loaded})`);
   check(r && r.level === level && !find(r, "OnboardingHand/Pointer/Hand"), "the uploaded save is the one played");
+
+  await page.goto(url + "&debug-panel");
+  r = await until((x) => x.frames > 10, 30);
+  check(r?.debugPanel === true, "?debug-panel shows the debug panel");
 
   const errors = log.filter((l) => /page error|abort|exception/i.test(l));
   check(errors.length === 0, `no page errors (${errors.slice(0, 3).join(" | ")})`);
