@@ -53,6 +53,7 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& type) {
     type.Field("ScoreAtStart", &GameManager::_scoreAtStart)
         .Field("_defaultStatsCache", &GameManager::_defaultStatsCache)
         .Field("_logEnabled", &GameManager::_logEnabled)
+        .Field("_autosaveSeconds", &GameManager::_autosaveSeconds)
         .Field("_uiManager", &GameManager::_uiManager)
         .Field("_levelSceneManager", &GameManager::_levelSceneManager)
         .Method("StartLevel", &GameManager::StartLevel)
@@ -74,6 +75,7 @@ DefaultNamespace::Game::Scriptables::StatsCache* GameManager::DefaultStatsCache(
 
 void GameManager::Awake() {
     gameStartTime = static_cast<float>(engine::Time::GameTime());
+    _nextAutosave = engine::Time::GameTime() + _autosaveSeconds;
     AppModule::Awake();
     if (IsDuplicate()) return;
     LoadGame();
@@ -98,6 +100,12 @@ void GameManager::OnApplicationPause(bool /*paused*/) { SaveGame(); }
 
 void GameManager::OnApplicationQuit() { SaveGame(); }
 
+void GameManager::Update() {
+    // Game time stands still at time scale 0, so a paused game writes nothing new.
+    if (_autosaveSeconds <= 0.0f || engine::Time::GameTime() < _nextAutosave) return;
+    SaveGame();
+}
+
 void GameManager::TryGetDependencies() {
     if (!_uiManager) _uiManager = engine::FindFirstObjectOfType<UIManager>();
     if (!_levelSceneManager) _levelSceneManager = engine::FindFirstObjectOfType<LevelSceneManager>();
@@ -110,6 +118,8 @@ void GameManager::LoadGame() {
 
 void GameManager::SaveGame() {
     if (TimeElapsed() < kNoSaveSeconds) return;
+    // Any save restarts the autosave interval.
+    _nextAutosave = engine::Time::GameTime() + _autosaveSeconds;
     // While a level loads, or its buildings are still restoring, the scene holds the level left
     // behind or nothing of its own yet: the record stays as the level flow last set it.
     if (LevelSceneManager::LevelLoadInProgress()) {

@@ -24,7 +24,8 @@ class UIManager;
 // tweens and 500 sequences; registers SaveGame as a quit action; keeps the screen awake.
 // First frame (Start): raises OnGameLaunched, which loads the level scene.
 //
-// SaveGame runs on pause, resume, quit and focus loss; it does nothing in the first five
+// SaveGame runs on pause, resume, quit and focus loss, and every `_autosaveSeconds` of game time
+// in play (so a process killed without warning loses at most that much); it does nothing in the first five
 // seconds of game time after start, nor while no level scene with a Locator is loaded. While a
 // level load runs, or a building of the level scene has not restored its state yet, it writes
 // the record as it stands (after NextLevelCallback: the new level with a fresh player record)
@@ -96,6 +97,7 @@ protected:
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
+    void Update() override;
 
 private:
     static float gameStartTime;
@@ -108,6 +110,9 @@ private:
     engine::Ref<UIManager> _uiManager;
     engine::Ref<LevelSceneManager> _levelSceneManager;
     int _resetGameOption = 0;  // debug options id of "Reset Game"
+    // Game seconds between saves while playing; 0 or less saves only on the app's notifications.
+    float _autosaveSeconds = 30.0f;
+    double _nextAutosave = 0.0;  // game time of the next autosave
 };
 
 }  // namespace Velt::App::Managers

@@ -139,6 +139,37 @@ TEST_F(GameManagerTest, NothingIsSavedInTheFirstFiveSecondsThenEveryTriggerSaves
     }
 }
 
+// A process killed without any notification keeps what was played up to the last autosave.
+TEST_F(GameManagerTest, PlayIsSavedEveryThirtySecondsWithoutANotificationAndNotWhilePaused) {
+    LaunchBuild();
+    StepUntilLoaded();
+    const auto stepFor = [&](double seconds) {
+        const double until = engine::Time::GameTime() + seconds;
+        while (engine::Time::GameTime() < until) Step();
+    };
+    stepFor(29.0 - GameManager::TimeElapsed());
+    EXPECT_FALSE(StoredRecord().has_value()) << "saved before the first interval";
+
+    LiveBalances()->Spice = 777;
+    stepFor(1.5);
+    auto stored = StoredRecord();
+    ASSERT_TRUE(stored.has_value()) << "no autosave after thirty seconds of play";
+    EXPECT_EQ((*stored)["PlayerData"]["Spice"], 777);
+
+    // A pause saves and restarts the interval; a frozen clock writes nothing new.
+    LiveBalances()->Spice = 778;
+    _engine.World().BroadcastPause(true);
+    LiveBalances()->Spice = 779;
+    engine::Time::SetTimeScale(0.0f);
+    Step(3000);
+    EXPECT_EQ((*StoredRecord())["PlayerData"]["Spice"], 778);
+    engine::Time::SetTimeScale(1.0f);
+    stepFor(28.0);
+    EXPECT_EQ((*StoredRecord())["PlayerData"]["Spice"], 778) << "the pause did not restart the interval";
+    stepFor(2.5);
+    EXPECT_EQ((*StoredRecord())["PlayerData"]["Spice"], 779);
+}
+
 TEST_F(GameManagerTest, FrozenGameClockKeepsTheNoSaveWindowOpen) {
     LaunchBuild();
     StepUntilLoaded();
