@@ -51,28 +51,17 @@ for k in sorted(figures):
 print(f"\nwritten to {out}")
 PY
 
-# The built-in player from an empty save: game minutes of each level from one long run, then
-# the wall time of a headless run that ends at level 1's win (frames are simulated).
+# The built-in player from an empty save: game minutes and the longest wait between two
+# purchases of each level from one long run, then the wall time of a headless run that ends at
+# level 1's win (frames are simulated).
 app="$build/app/sandforge"
 if [ -x "$app" ]; then
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$app" --headless --autoplay --seed 7 --save-dir "$tmp/full" \
-    --seconds 2000 --report "$tmp/full.json" --log-level off
-  win1=$(python3 - "$tmp/full.json" "$out" <<'PY'
-import json, sys
-report, out = json.load(open(sys.argv[1])), sys.argv[2]
-wins = {m["name"]: m["time"] for m in report["timeline"] if m["name"].startswith("won level ")}
-figures = json.load(open(out))
-start = 0.0
-for level in (1, 2, 3):
-    end = wins.get(f"won level {level}")
-    if end is None:
-        break
-    figures[f"autoplay_level{level}_game_min"] = round((end - start) / 60.0, 2)
-    start = end
-json.dump(figures, open(out, "w"), indent=2, sort_keys=True)
-print(wins.get("won level 1", 0))
-PY
-)
+    --seconds 6000 --report "$tmp/full.json" --log-level off
+  python3 "$(dirname "$0")/timeline_figures.py" "$tmp/full.json" "$out"
+  win1=$(python3 -c 'import json, sys
+wins = [m["time"] for m in json.load(open(sys.argv[1]))["timeline"] if m["name"] == "won level 1"]
+print(wins[0] if wins else 0)' "$tmp/full.json")
   now() { python3 -c 'import time; print(time.monotonic())'; }
   begin=$(now)
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$app" --headless --autoplay --seed 7 --save-dir "$tmp/level1" \

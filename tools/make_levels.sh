@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Writes the scenes and data assets of the later levels from their layouts:
+# Writes the data assets of every level and the scenes of the later levels from their layouts:
 #   tools/make_levels.sh [build-dir] [tools/levels/LevelN.json ...]
-# Each layout names the level's sites, unlock table, prices, armory, sandworm, camera limits, map
-# pieces and stat growth. The scene is Level 1's with those changes, so building structure (stand
-# points, models, panels) stays shared; the stat and main base tables are filled by asset_tool.
+# Level 1's layout holds its stat growth and main base prices only: its scene is authored by hand.
+# A later level's layout also names its sites, unlock table, prices, armory, sandworm, camera
+# limits, map pieces and model folder. Its scene is Level 1's with those changes and without the
+# tutorial, so building structure (stand points, panels) stays shared while every model and
+# picture comes from the level's own folder. Stat and main base tables are filled by asset_tool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -28,18 +30,29 @@ for layout in "${layouts[@]}"; do
     | ([$level1[0] | .. | strings | select(startswith("assets/level1/")) | ltrimstr("assets/level1/") | rtrimstr(".json")
         | select(endswith("Value") or endswith("Config") or . == "MainBase" | not)] | unique) as $stats
     | . as $L
-    | ( select(($L.scene | type) != "string" or ($L.scene | test("^Level[0-9]+$") | not) or $L.scene == "Level1")
-          | "scene: a name LevelN other than Level1" ),
-      ( select(($L.assets | type) != "string" or ($L.assets | test("^assets/[A-Za-z0-9_-]+$") | not) or $L.assets == "assets/level1")
-          | "assets: a folder assets/NAME other than assets/level1" ),
+    | ($L.scene == "Level1") as $first
+    | ( select(($L.scene | type) != "string" or ($L.scene | test("^Level[0-9]+$") | not))
+          | "scene: a name LevelN" ),
+      ( select(($L.assets | type) != "string" or ($L.assets | test("^assets/[A-Za-z0-9_-]+$") | not)
+               or (($L.assets == "assets/level1") != $first))
+          | "assets: assets/level1 for Level1, another folder assets/NAME for a later level" ),
       ( $stats[] | select($L.stats[.] == null) | "stats: needs \"\(.)\"" ),
       ( ($L.stats // {} | keys)[] | select(test("^[A-Za-z0-9]+$") | not) | "stats: \"\(.)\" is not a plain asset name" ),
-      ( (["scene", "assets", "priceScale", "background", "camera", "sites", "unlocks", "armory", "sandworm", "mainBase", "stats", "map"]
+      ( (if $first then ["scene", "assets", "mainBase", "stats"]
+         else ["scene", "assets", "priceScale", "background", "camera", "sites", "unlocks", "armory", "sandworm", "mainBase", "stats",
+               "map", "models"] end
           - keys)[] | "missing key \"\(.)\"" ),
-      ( $sites[] | select(($L.sites[.].uv | type) != "array") | "sites.\(.): needs \"uv\": [u, v]" ),
-      ( $sites[] | select(. != "MainBase" and (($L.sites[.].price | type) != "number" or ($L.sites[.].time | type) != "number"))
+      ( select(($L.statLevels // 15 | type) != "number" or ($L.statLevels // 15) < 1 or ($L.statLevels // 15) > 50)
+          | "statLevels: a count of stat levels 1..50" ),
+      ( select($L.caps != null) | select(($L.caps | type) != "array" or ($L.caps | length) != 3
+                                         or ($L.caps | last) != ($L.statLevels // 15) or ($L.caps | sort) != $L.caps)
+          | "caps: three rising stat caps, one per building level, the last one statLevels" ),
+      ( select($first | not) | select(($L.models | type) != "string" or ($L.models | test("^level[0-9]+$") | not))
+          | "models: a folder name levelN under templates/models and textures/pictures" ),
+      ( select($first | not) | $sites[] | select(($L.sites[.].uv | type) != "array") | "sites.\(.): needs \"uv\": [u, v]" ),
+      ( select($first | not) | $sites[] | select(. != "MainBase" and (($L.sites[.].price | type) != "number" or ($L.sites[.].time | type) != "number"))
           | "sites.\(.): needs \"price\" and \"time\"" ),
-      ( $refs[] | select(($L.unlocks[.] | type) != "number") | "unlocks: needs a base level for \"\(.)\"" ),
+      ( select($first | not) | $refs[] | select(($L.unlocks[.] | type) != "number") | "unlocks: needs a base level for \"\(.)\"" ),
       ( ($L.map // [])[] | select((.uv | type) != "array" or (.scale | type) != "array" or (.primitive | type) != "string")
           | "map piece \"\(.name)\": needs uv, scale and primitive" )' "$layout" 2>&1) \
     || { echo "make_levels: $layout is not a readable layout: $problems" >&2; exit 1; }
@@ -54,28 +67,33 @@ for layout in "${layouts[@]}"; do
   out="$scratch/$assets"
   mkdir -p "$out" "$scratch/scenes"
 
-  # Stats: 15 levels and the end row. Durations and speeds are geometric with two decimals
+  # Stats: the layout's "statLevels" levels (15 unless it says) and the end row. Durations and speeds are geometric with two decimals
   # (asset_tool writes whole values only); outputs and every price come from asset_tool.
+  levels=$(jq '.statLevels // 15' "$layout")
   for stat in $(jq -r '.stats | keys[]' "$layout"); do
-    jq --arg s "$stat" '.stats[$s] as $p | {
+    jq --arg s "$stat" --argjson n "$levels" '.stats[$s] as $p | {
         type: "DefaultNamespace.Game.Scriptables.Stat",
         fields: ({Level: 1,
-                  StatConfigData: ([range(15) | {Stat: (if $p.first then (($p.first * pow($p.factor; .)) * 100 | round / 100) else 0 end),
+                  StatConfigData: ([range($n) | {Stat: (if $p.first then (($p.first * pow($p.factor; .)) * 100 | round / 100) else 0 end),
                                                  UpgradePrice: 0}] + [{Stat: -1, UpgradePrice: 0}])}
                  + ($p | del(.first, .factor)))}' "$layout" > "$out/$stat.json"
-    "$tool" "$out/$stat.json" UpgradePrice 15 >/dev/null
+    "$tool" "$out/$stat.json" UpgradePrice "$levels" >/dev/null
     if jq -e --arg s "$stat" '.stats[$s].StatBaseCost' "$layout" >/dev/null; then
-      "$tool" "$out/$stat.json" SetStat 15 >/dev/null
+      "$tool" "$out/$stat.json" SetStat "$levels" >/dev/null
     fi
     printf '{\n  "type": "DefaultNamespace.Game.Scriptables.FloatVariable",\n  "fields": {\n    "Value": 0\n  }\n}\n' \
       > "$out/${stat}Value.json"
   done
 
-  # Building configs: Level 1's capacities and caps, level-up prices scaled.
+  # Building configs: Level 1's capacities and level-up prices are authored; each level has them,
+  # the prices scaled by "priceScale" (1 unless it says), with its own stat caps per building
+  # level ("caps", Level 1's unless it says; the last one is "statLevels").
   for config in SpiceHarvesterConfig RefineryConfig TentConfig; do
-    jq --slurpfile l "$layout" '.fields.MainUpgradePricing |= map({Spice: (.Spice * $l[0].priceScale | round),
-                                                                   Metal: (.Metal * $l[0].priceScale | round)})' \
-      "content/assets/level1/$config.json" > "$out/$config.json"
+    jq --slurpfile l "$layout" '.fields.MainUpgradePricing |= map({Spice: (.Spice * ($l[0].priceScale // 1) | round),
+                                                                   Metal: (.Metal * ($l[0].priceScale // 1) | round)})
+                                | .fields.MaxLevels = ($l[0].caps // .fields.MaxLevels)' \
+      "content/assets/level1/$config.json" > "$scratch/$config.json"
+    mv "$scratch/$config.json" "$out/$config.json"
   done
 
   # Main base: MaxLevel + 1 entries, the last one never charged.
@@ -84,7 +102,18 @@ for layout in "${layouts[@]}"; do
     "$layout" > "$out/MainBase.json"
   "$tool" "$out/MainBase.json" UpgradePrice "$(jq .mainBase.MaxLevel "$layout")" >/dev/null
 
+  [ "$scene" = Level1 ] && continue
+
+  # Every model and picture of the scene comes from the level's own folder.
+  models=$(jq -r .models "$layout")
+  for ref in $(jq -r '[.. | strings | select(test("^(templates/models|textures/pictures)/[A-Za-z0-9]+\\.(json|png)$"))] | unique[]' \
+                 content/scenes/Level1.json); do
+    own="${ref%/*}/$models/${ref##*/}"
+    [ -f "content/$own" ] || { echo "make_levels: $layout: content/$own is missing (Level 1 uses $ref)" >&2; exit 1; }
+  done
+
   # Scene: ground coordinates u (right) and v (up the screen) turn into x = (u + v)/√2, z = (v - u)/√2.
+  # The tutorial belongs to Level 1: its manager goes, so every building stands revealed from the start.
   jq --slurpfile l "$layout" '
     $l[0] as $L
     | def ground($uv; $y): [(($uv[0] + $uv[1]) / 1.41421356 * 100 | round / 100), $y,
@@ -94,9 +123,14 @@ for layout in "${layouts[@]}"; do
                                + (if .obstacle then [{type: "NavObstacleBox",
                                                       fields: {_size: [.scale[0], .scale[1], .scale[2]], _center: [0, 0, 0]}}]
                                   else [] end))};
-    walk(if type == "string" and startswith("assets/level1/") then sub("^assets/level1/"; $L.assets + "/") else . end)
+    walk(if type == "string" and startswith("assets/level1/") then sub("^assets/level1/"; $L.assets + "/")
+         elif type == "string" and test("^(templates/models|textures/pictures)/[A-Za-z0-9]+\\.(json|png)$")
+           then sub("/(?<f>[A-Za-z0-9]+\\.(json|png))$"; "/" + $L.models + "/" + .f)
+         else . end)
+    | .objects |= map(select(.name != "Onboarding"))
     | .objects |= map(
-        if .name == "Map" then .children = ($L.map | map(piece))
+        if .name == "Locator" then .components |= map(if .type == "Locator" then del(.fields.OnBoardingManager) else . end)
+        elif .name == "Map" then .children = ($L.map | map(piece))
         elif .name == "Buildings" then .children |= map(
           . as $b | ($L.sites[$b.name] // {}) as $site
           | .transform.position = ground($site.uv; 0)
@@ -113,6 +147,7 @@ for layout in "${layouts[@]}"; do
         else . end)' content/scenes/Level1.json > "$scratch/scenes/$scene.json"
 done
 
+shopt -s nullglob
 for dir in "$scratch"/assets/*/; do
   rm -rf "content/assets/$(basename "$dir")"
   mv "$dir" "content/assets/$(basename "$dir")"

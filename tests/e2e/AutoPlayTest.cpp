@@ -58,7 +58,7 @@ json Autoplay(const TempDir& dir, const std::string& name, const std::string& se
     return Play(dir, name, seconds, script, {"--autoplay", "--seed", seed});
 }
 
-const std::map<std::string, int> kSaveIndex{{"Tent", 0}, {"SpiceHarvesterA", 1}, {"SpiceHarvesterB", 2}, {"Refinery", 3}};
+const std::map<std::string, int> kSaveIndex{{"Tent", 0}, {"SpiceHarvesterA", 1}, {"SpiceHarvesterB", 2}, {"Refinery", 3}, {"TentB", 6}};
 
 TEST(AutoPlay, FromAFreshSaveItBuildsStaffsAndUpgradesInASensibleOrderWithinItsMeansAndTheSaveKeepsIt) {
     TempDir dir;
@@ -66,7 +66,7 @@ TEST(AutoPlay, FromAFreshSaveItBuildsStaffsAndUpgradesInASensibleOrderWithinItsM
     // any of those moments and the timeline grows only by appending.
     std::vector<std::string> earlier;
     json last;
-    for (const char* seconds : {"20", "60", "100", "150"}) {
+    for (const char* seconds : {"20", "60", "150", "400"}) {
         SCOPED_TRACE(seconds);
         TempDir run;
         last = Autoplay(run, "run", seconds);
@@ -76,7 +76,7 @@ TEST(AutoPlay, FromAFreshSaveItBuildsStaffsAndUpgradesInASensibleOrderWithinItsM
         ASSERT_GE(names.size(), earlier.size());
         EXPECT_TRUE(std::equal(earlier.begin(), earlier.end(), names.begin()));
         earlier = names;
-        if (std::string(seconds) == "150") {
+        if (std::string(seconds) == "400") {
             std::filesystem::copy(run.path / "save", dir.path / "save");
         }
     }
@@ -98,8 +98,9 @@ TEST(AutoPlay, FromAFreshSaveItBuildsStaffsAndUpgradesInASensibleOrderWithinItsM
     for (const char* building : {"SpiceHarvesterB", "Refinery"}) {
         EXPECT_GE(IndexOf(names, std::string("bought ") + building), 0) << building;
     }
-    EXPECT_GE(IndexOf(names, "released worker from SpiceHarvesterB"), 0) << "a worker moves to the empty refinery";
-    EXPECT_GT(IndexOf(names, "assigned worker to Refinery"), IndexOf(names, "released worker from SpiceHarvesterB"));
+    // The second tent's workers are idle when the refinery opens: they staff it at once.
+    EXPECT_LT(IndexOf(names, "bought TentB"), IndexOf(names, "bought Refinery"));
+    EXPECT_EQ(IndexOf(names, "assigned worker to Refinery"), IndexOf(names, "bought Refinery") + 1);
     EXPECT_GE(IndexOf(names, "levelled SpiceHarvesterA to 2"), 0) << "the Metal from the refinery pays the level-up";
 
     // Every milestone is one the player could have reached: a building before anything done
@@ -135,7 +136,10 @@ TEST(AutoPlay, FromAFreshSaveItBuildsStaffsAndUpgradesInASensibleOrderWithinItsM
     }
     int assigned = 0;
     for (const auto& [b, n] : workers) assigned += n;
-    EXPECT_LE(assigned, 6) << "the first tent houses six";
+    // A tent houses 6, 10, 14 workers by level.
+    const int housed = (level["Tent"] > 0 ? 2 + 4 * level["Tent"] : 0) + (level["TentB"] > 0 ? 2 + 4 * level["TentB"] : 0);
+    EXPECT_LE(assigned, housed) << "only the workers the tents house";
+    EXPECT_GT(assigned, 6) << "more than the first tent houses at its first level";
 
     // The save record afterwards holds what the timeline built.
     const json store = ReadJson(dir.path / "save" / "save.json");
@@ -147,7 +151,7 @@ TEST(AutoPlay, FromAFreshSaveItBuildsStaffsAndUpgradesInASensibleOrderWithinItsM
     for (const auto& [b, index] : kSaveIndex) {
         SCOPED_TRACE(b);
         EXPECT_EQ(saved[index], level[b]);
-        if (b == "Tent") continue;
+        if (b.rfind("Tent", 0) == 0) continue;
         const json record = HarvesterRecord(store, index);
         ASSERT_FALSE(record.is_null());
         EXPECT_EQ(record["WorkerCount"], workers[b]);
@@ -190,16 +194,17 @@ TEST(AutoPlay, AScriptStillAppliesBesideIt) {
 TEST(AutoPlay, WithTheStatsAtTheCapAndTheMeansItLevelsUpThroughTheConfirmation) {
     TempDir dir;
     std::filesystem::create_directories(dir.path / "save");
-    // The main base is at its top level, so the harvester's level-up is the only one offered.
+    // The main base is at its top level, so the harvester's level-up is the only one offered;
+    // both tents are bought, so no building is cheap enough to come first.
     const json record = {{"Level", 1},
-                         {"PlayerData", {{"Spice", 330}, {"Metal", 20}, {"ArmoryDonationProgress", 0},
-                                         {"WorkstationLevels", {{0, 1}, {1, 1}, {4, 4}}},
-                                         {"TentStatData", {{0, 1}}},
+                         {"PlayerData", {{"Spice", 570}, {"Metal", 36}, {"ArmoryDonationProgress", 0},
+                                         {"WorkstationLevels", {{0, 1}, {1, 1}, {4, 4}, {6, 1}}},
+                                         {"TentStatData", {{0, 1}, {6, 1}}},
                                          {"HarvesterStatData", {{1, {{"DurationStatLevel", 5}, {"OutputStatLevel", 5}, {"WorkerCount", 0}}}}}}}};
     std::ofstream(dir.path / "save" / "save.json") << json{{"saveData", record}}.dump();
     const json report = Autoplay(dir, "run", "12");
     const auto names = Names(report);
-    // The three workers first (free), then the level-up for 300 Spice and 20 Metal, then the
+    // The three workers first (free), then the level-up for 540 Spice and 36 Metal, then the
     // fourth worker the new level has room for.
     ASSERT_GE(names.size(), 5u) << report["timeline"].dump();
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5),

@@ -23,7 +23,7 @@ using sandforge::test::Play;
 using sandforge::test::ReadJson;
 using sandforge::test::TempDir;
 
-constexpr const char* kFullRunSeconds = "2000";
+constexpr const char* kFullRunSeconds = "4500";
 
 // The save directory is left as it is: an empty one starts the game with its tutorial.
 json Autoplay(const TempDir& dir, const std::string& name, const std::string& seconds, const json& script = json::array()) {
@@ -160,7 +160,7 @@ TEST_F(AutoPlayWin, QuitMidwayThroughLevelTwoItResumesFromTheSaveAndStillWins) {
     const std::map<int, int> levels = BuildingLevels(player);
     int bought = 0;
     for (const auto& [index, level] : levels) bought += level > 0 ? 1 : 0;
-    EXPECT_EQ(bought, 6) << "every building of level 2 stands";
+    EXPECT_EQ(bought, 7) << "every building of level 2 stands";
     int workers = 0;
     for (const auto& entry : player["HarvesterStatData"]) workers += entry[1]["WorkerCount"].get<int>();
     EXPECT_GT(workers, 0);

@@ -96,11 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "_purchasePrice: expected a price of 0 or more"},
         BrokenContent{"NegativeDonationPrice",
                       [](const fs::path& c) {
-                          ReplaceOnce(c / kLevel, "\"_amountReducedFromSpice\": 1000", "\"_amountReducedFromSpice\": -2147483648");
+                          ReplaceOnce(c / kLevel, "\"_amountReducedFromSpice\": 1800", "\"_amountReducedFromSpice\": -2147483648");
                       },
                       "_amountReducedFromSpice: expected an amount of 0 or more"},
         BrokenContent{"NegativeStatPrice",
-                      [](const fs::path& c) { ReplaceOnce(c / kSpiceDuration, "\"UpgradePrice\": 30", "\"UpgradePrice\": -30"); },
+                      [](const fs::path& c) { ReplaceOnce(c / kSpiceDuration, "\"UpgradePrice\": 55", "\"UpgradePrice\": -55"); },
                       "/fields/StatConfigData/1/UpgradePrice: expected a price of 0 or more"},
         BrokenContent{"StatBeyondFloat",
                       [](const fs::path& c) { ReplaceOnce(c / kSpiceDuration, "\"Stat\": 4.65,", "\"Stat\": 1e300,"); },

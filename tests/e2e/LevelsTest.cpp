@@ -54,7 +54,7 @@ TEST(Levels, EachWinLoadsTheNextLevelFreshAndTheLastLevelsWinReplaysItsSceneAtTh
         {1, WinPlan{}, 2, "Level2"},
         {2, WinPlan{.baseLevelUps = 3, .armoryBuildSeconds = 7.0, .spiceDonations = 12, .metalDonations = 0, .addSpiceCheat = true},
          3, "Level3"},
-        {3, WinPlan{.baseLevelUps = 2, .armoryBuildSeconds = 9.0, .spiceDonations = 15, .metalDonations = 0, .addSpiceCheat = true},
+        {3, WinPlan{.baseLevelUps = 3, .armoryBuildSeconds = 9.0, .spiceDonations = 15, .metalDonations = 0, .addSpiceCheat = true},
          4, "Level3"},
     };
     TempDir dir;
@@ -73,7 +73,7 @@ TEST(Levels, EachWinLoadsTheNextLevelFreshAndTheLastLevelsWinReplaysItsSceneAtTh
         const json& player = store["saveData"]["PlayerData"];
         EXPECT_EQ(player["Spice"], 200);
         EXPECT_EQ(player["ArmoryDonationProgress"], 0);
-        EXPECT_EQ(BuildingsOf(player), "[0,0] [1,0] [2,0] [3,0] [4,1] [5,0] ") << "every site unbought, the base at 1";
+        EXPECT_EQ(BuildingsOf(player), "[0,0] [1,0] [2,0] [3,0] [4,1] [5,0] [6,0] ") << "every site unbought, the base at 1";
 
         // A launch of the stored record is the next level as it starts: the level change left
         // exactly its objects in every scene, nothing of the won level.
@@ -93,7 +93,7 @@ TEST(Levels, EachLaterLevelPlayedFromItsFreshRecordEarnsTheNukeAndIsWon) {
         int level;
         const char* seconds;
     };
-    for (const Case& c : {Case{2, "1200"}, Case{3, "1800"}}) {
+    for (const Case& c : {Case{2, "2000"}, Case{3, "2600"}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         TempDir dir;
         std::filesystem::create_directories(dir.path / "save");

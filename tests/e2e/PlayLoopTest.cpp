@@ -187,16 +187,16 @@ TEST(PlayLoop, StatUpgradesUpToTheCapOfferTheLevelUpWhichShowsTheNextModelAndIsK
     script.push_back({{"at", at + 1.5}, {"do", "click"}, {"button", "LevelUpButton"}});
     script.push_back({{"at", at + 3.0}, {"do", "quit"}});
     const json first = Play(dir, "first", "15", script);
-    // Duration levels 2-5 cost 30 + 41 + 57 + 79, output levels 40 + 57 + 81 + 115, the level-up 300 and 20 Metal.
-    EXPECT_EQ(first["spice"], 5000 - 207 - 293 - 300);
-    EXPECT_EQ(first["metal"], 80);
+    // Duration levels 2-5 cost 55 + 76 + 105 + 145, output levels 71 + 101 + 143 + 203, the level-up 540 and 36 Metal.
+    EXPECT_EQ(first["spice"], 5000 - 381 - 518 - 540);
+    EXPECT_EQ(first["metal"], 64);
     EXPECT_TRUE(IsShown(first, "Buildings/SpiceHarvesterA/Content/Level2"));
     EXPECT_FALSE(IsShown(first, "Buildings/SpiceHarvesterA/Content/Level1"));
 
     const json store = ReadJson(dir.path / "save" / "save.json");
     EXPECT_EQ(HarvesterRecord(store, 1)["DurationStatLevel"], 5);
     EXPECT_EQ(HarvesterRecord(store, 1)["OutputStatLevel"], 5);
-    EXPECT_EQ(store["saveData"]["PlayerData"]["WorkstationLevels"], json({{0, 1}, {1, 2}, {2, 0}, {3, 0}, {4, 1}, {5, 0}}));
+    EXPECT_EQ(store["saveData"]["PlayerData"]["WorkstationLevels"], json({{0, 1}, {1, 2}, {2, 0}, {3, 0}, {4, 1}, {5, 0}, {6, 0}}));
 
     const json second = Play(dir, "second", "6");
     EXPECT_TRUE(IsShown(second, "Buildings/SpiceHarvesterA/Content/Level2"));

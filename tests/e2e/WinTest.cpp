@@ -63,7 +63,7 @@ TEST(Win, FromARichSaveTheBaseArmoryAndNukeWinTheLevelAndTheNextOneStartsFresh) 
     EXPECT_EQ(player["ArmoryDonationProgress"], 0);
     std::map<int, int> levels;
     for (const auto& entry : player["WorkstationLevels"]) levels[entry[0].get<int>()] = entry[1].get<int>();
-    EXPECT_EQ(levels, (std::map<int, int>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 0}}));
+    EXPECT_EQ(levels, (std::map<int, int>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 0}, {6, 0}}));
 
     std::ifstream analytics(dir.path / "save" / "analytics.jsonl");
     std::string line;
@@ -74,11 +74,12 @@ TEST(Win, FromARichSaveTheBaseArmoryAndNukeWinTheLevelAndTheNextOneStartsFresh) 
     EXPECT_FALSE(IsShown(won, "WinScreen/Content"));
 }
 
-// Ten minutes of the built-in player from a fresh save level the base, buy the armory and earn
-// enough for the nuke; the player then funds it with Metal alone and wins.
-TEST(Win, AFreshSavePlayedForTenMinutesEarnsTheNukeAndWins) {
+// Fifteen minutes of the built-in player from a fresh save (the longest level 1 is meant to
+// take) level the base, buy the armory and earn enough for the nuke; the player then funds it
+// and wins.
+TEST(Win, AFreshSavePlayedForFifteenMinutesEarnsTheNukeAndWins) {
     TempDir dir;
-    const json played = Play(dir, "played", "600", json::array(), {"--autoplay", "--seed", "7"});
+    const json played = Play(dir, "played", "900", json::array(), {"--autoplay", "--seed", "7"});
     std::vector<std::string> names;
     for (const auto& m : played["timeline"]) names.push_back(m["name"].get<std::string>());
     const auto at = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) - names.begin(); };

@@ -57,7 +57,7 @@ inline void WriteRichLevelOneSave(const TempDir& dir) {
     std::filesystem::create_directories(dir.path / "save");
     const nlohmann::json record = {
         {"Level", 1},
-        {"PlayerData", {{"Spice", 20000}, {"Metal", 1000}, {"ArmoryDonationProgress", 0},
+        {"PlayerData", {{"Spice", 40000}, {"Metal", 2000}, {"ArmoryDonationProgress", 0},
                         {"WorkstationLevels", {{0, 1}, {1, 1}}},
                         {"TentStatData", {{0, 1}}},
                         {"HarvesterStatData", {{1, {{"DurationStatLevel", 1}, {"OutputStatLevel", 1}, {"WorkerCount", 3}}}}}}}};

@@ -183,5 +183,57 @@ TEST_F(TentTest, WithEveryPointTakenWorkersAppearAtTheTent) {
     }
 }
 
+// A second tent authored beside the first: its own save index and spawn point, the same config
+// and the same worker speed stat (the speed is every worker's, whichever tent houses them).
+constexpr const char* kSecondTent = R"(,
+    {"name": "TentB", "transform": {"position": [-10, 0, 8]}, "components": [{"type": "Tent", "fields": {
+        "_saveIndex": 5, "_purchasePrice": 40, "_constructionTime": 1, "_name": "Tent",
+        "_buildingContent": {"ref": "tentBContent"}, "_unlockVisual": {"ref": "tentBUnlock"},
+        "_upgradedTent": [{"ref": "tentBL1"}, {"ref": "tentBL2"}, {"ref": "tentBL3"}],
+        "_movementSpeed": {"asset": "assets/SpeedValue.json"}, "_movementSpeedStat": {"asset": "assets/Speed.json"},
+        "_buildingConfig": {"asset": "assets/TentConfig.json"}}}],
+     "children": [
+        {"name": "Content", "id": "tentBContent", "children": [{"name": "L1", "id": "tentBL1"}, {"name": "L2", "id": "tentBL2"}, {"name": "L3", "id": "tentBL3"}]},
+        {"name": "Unlock", "id": "tentBUnlock"},
+        {"name": "Spawn", "transform": {"position": [0, 0, 2]}, "components": [{"type": "WorkerSpawnPoint"}]},
+        {"name": "Focus", "components": [{"type": "CameraPositionFocus"}]}]})";
+
+TEST_F(TentTest, TwoTentsHouseTheirOwnWorkersWhomHarvestersTakeAndOneSpeedReachesThemAll) {
+    LevelOptions options;
+    options.extraObjects = kSecondTent;
+    LoadLevel(options);
+    Step();
+    Tent& second = *engine::FindObject("TentB")->GetComponent<Tent>();
+    ASSERT_NE(&second, &TheTent());
+    BuyTentAndSpawn(1.0f);
+    Live()->Spice += second.PurchasePrice();
+    second.UIPurchaseButtonCallBack();
+    StepSeconds(1.2f);
+
+    const std::vector<Worker*> workers = Registry().AllWorkers();
+    ASSERT_EQ(workers.size(), 4u) << "each tent houses its level's two workers";
+    int fromSecond = 0;
+    for (Worker* worker : workers) fromSecond += worker->Home() == &second ? 1 : 0;
+    EXPECT_EQ(fromSecond, 2);
+    EXPECT_EQ(TheTent().CurrentWorkerAmount(), 2);
+    EXPECT_EQ(second.CurrentWorkerAmount(), 2);
+
+    // The harvester's three places fill from both tents, earliest registered first.
+    BuyHarvester(1.0f);
+    for (int i = 0; i < 3; ++i) TheHarvester().RequestWorker();
+    StepSeconds(0.2f);
+    EXPECT_EQ(TheHarvester().CurrentWorkerAmount(), 3);
+    int idle = 0;
+    for (Worker* worker : workers) idle += worker->IsIdle() ? 1 : 0;
+    EXPECT_EQ(idle, 1);
+
+    // A speed level bought at the second tent reaches the first tent's workers too, and the
+    // first tent's panel shows the raised level.
+    Live()->Spice = 30;
+    second.WorkerMovementSpeedUpgrade();
+    EXPECT_EQ(TheTent().MovementSpeedStat()->Level(), 2);
+    for (Worker* worker : workers) EXPECT_FLOAT_EQ(worker->GetComponent<engine::PathAgent>()->MaxSpeed(), 4.0f);
+}
+
 }  // namespace
 }  // namespace sandforge::test
