@@ -2,16 +2,14 @@
 # Photographs each level as a player meets it (its fresh record, Level 1 after its tutorial)
 # from headless runs:
 #   tools/screenshot_levels.sh [build-dir] [out-dir]
-# writes out-dir/levelN_start.png (1080x1920, the reference size) and levelN_start_540.png
-# (the same frame at 540x960, the smallest phone size we support), and levelN_built.png with
-# every building of the level bought (the base at level 3, the other sites at level 1).
+# writes out-dir/levelN_start.png and levelN_built.png (1080x1920, the reference size), the
+# second with every building of the level bought (the base at level 3, the other sites at 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 out=${2:-docs/screenshots}
 app="$build/app/sandforge"
 [ -x "$app" ] || { echo "screenshot_levels: $app is missing (build the sandforge target first)" >&2; exit 1; }
-command -v convert >/dev/null || { echo "screenshot_levels: ImageMagick's convert is missing" >&2; exit 1; }
 mkdir -p "$out"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -22,7 +20,6 @@ for level in 1 2 3; do
            "IsInTutorial": false, "HasOpenedTent": true, "HasOpenedSpice": true}\n' "$level" > "$save/save.json"
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$app" --headless --save-dir "$save" --seconds 6 --log-level warning \
     --screenshot "$out/level${level}_start.png"
-  convert "$out/level${level}_start.png" -resize 540x960 "$out/level${level}_start_540.png"
   built="$scratch/built$level"
   mkdir -p "$built"
   printf '{"saveData": {"Level": %d, "PlayerData": {"Spice": 200, "Metal": 0, "ArmoryDonationProgress": 0,
@@ -30,5 +27,5 @@ for level in 1 2 3; do
            "IsInTutorial": false, "HasOpenedTent": true, "HasOpenedSpice": true}\n' "$level" > "$built/save.json"
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$app" --headless --save-dir "$built" --seconds 8 --log-level warning \
     --screenshot "$out/level${level}_built.png"
-  echo "screenshot_levels: wrote $out/level${level}_start.png, level${level}_start_540.png and level${level}_built.png"
+  echo "screenshot_levels: wrote $out/level${level}_start.png and level${level}_built.png"
 done
