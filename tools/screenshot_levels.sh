@@ -2,8 +2,9 @@
 # Photographs each level as a player meets it (its fresh record, Level 1 after its tutorial)
 # from headless runs:
 #   tools/screenshot_levels.sh [build-dir] [out-dir]
-# writes out-dir/levelN_start.png and levelN_built.png (1080x1920, the reference size), the
-# second with every building of the level bought (the base at level 3, the other sites at 1).
+# writes out-dir/levelN_start.png and levelN_built.png at the reference size (1080x1920) and
+# levelN_start_540.png at the smallest phone size (540x960); "built" has every building of the
+# level bought (the base at level 3, the other sites at level 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -20,6 +21,8 @@ for level in 1 2 3; do
            "IsInTutorial": false, "HasOpenedTent": true, "HasOpenedSpice": true}\n' "$level" > "$save/save.json"
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$app" --headless --save-dir "$save" --seconds 6 --log-level warning \
     --screenshot "$out/level${level}_start.png"
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$app" --headless --save-dir "$save" --seconds 6 --log-level warning \
+    --screenshot "$out/level${level}_start_540.png" --screenshot-size 540x960
   built="$scratch/built$level"
   mkdir -p "$built"
   printf '{"saveData": {"Level": %d, "PlayerData": {"Spice": 200, "Metal": 0, "ArmoryDonationProgress": 0,
@@ -27,5 +30,5 @@ for level in 1 2 3; do
            "IsInTutorial": false, "HasOpenedTent": true, "HasOpenedSpice": true}\n' "$level" > "$built/save.json"
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$app" --headless --save-dir "$built" --seconds 8 --log-level warning \
     --screenshot "$out/level${level}_built.png"
-  echo "screenshot_levels: wrote $out/level${level}_start.png and level${level}_built.png"
+  echo "screenshot_levels: wrote $out/level${level}_start.png, level${level}_start_540.png and level${level}_built.png"
 done
