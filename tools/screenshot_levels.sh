@@ -26,7 +26,7 @@ for level in 1 2 3; do
   built="$scratch/built$level"
   mkdir -p "$built"
   printf '{"saveData": {"Level": %d, "PlayerData": {"Spice": 200, "Metal": 0, "ArmoryDonationProgress": 0,
-           "WorkstationLevels": [[0, 1], [1, 1], [2, 1], [3, 1], [4, 3], [5, 1], [6, 1]]}},
+           "WorkstationLevels": [[0, 1], [1, 1], [2, 1], [3, 1], [4, 3], [5, 1], [6, 1], [7, 1]]}},
            "IsInTutorial": false, "HasOpenedTent": true, "HasOpenedSpice": true}\n' "$level" > "$built/save.json"
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$app" --headless --save-dir "$built" --seconds 8 --log-level warning \
     --screenshot "$out/level${level}_built.png"

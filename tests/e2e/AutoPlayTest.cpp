@@ -126,8 +126,8 @@ TEST(AutoPlay, FromAFreshSaveItBuildsStaffsAndUpgradesInASensibleOrderWithinItsM
         } else if (name.rfind("assigned worker to ", 0) == 0) {
             const std::string b = name.substr(19);
             EXPECT_GE(level[b], 1);
-            // Spice harvesters hold 3, 4, 5 workers by level, the refinery 2, 3, 4.
-            EXPECT_LT(workers[b]++, (b == "Refinery" ? 1 : 2) + level[b]);
+            // Spice harvesters hold 3, 4, 5 workers by level, the refineries 2, 3, 4.
+            EXPECT_LT(workers[b]++, (b.rfind("Refinery", 0) == 0 ? 1 : 2) + level[b]);
         } else if (name.rfind("released worker from ", 0) == 0) {
             EXPECT_GT(workers[name.substr(21)]--, 0);
         } else {

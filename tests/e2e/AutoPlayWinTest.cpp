@@ -160,7 +160,7 @@ TEST_F(AutoPlayWin, QuitMidwayThroughLevelTwoItResumesFromTheSaveAndStillWins) {
     const std::map<int, int> levels = BuildingLevels(player);
     int bought = 0;
     for (const auto& [index, level] : levels) bought += level > 0 ? 1 : 0;
-    EXPECT_EQ(bought, 7) << "every building of level 2 stands";
+    EXPECT_EQ(bought, 8) << "every building of level 2 stands";
     int workers = 0;
     for (const auto& entry : player["HarvesterStatData"]) workers += entry[1]["WorkerCount"].get<int>();
     EXPECT_GT(workers, 0);

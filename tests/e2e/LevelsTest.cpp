@@ -73,7 +73,7 @@ TEST(Levels, EachWinLoadsTheNextLevelFreshAndTheLastLevelsWinReplaysItsSceneAtTh
         const json& player = store["saveData"]["PlayerData"];
         EXPECT_EQ(player["Spice"], 200);
         EXPECT_EQ(player["ArmoryDonationProgress"], 0);
-        EXPECT_EQ(BuildingsOf(player), "[0,0] [1,0] [2,0] [3,0] [4,1] [5,0] [6,0] ") << "every site unbought, the base at 1";
+        EXPECT_EQ(BuildingsOf(player), "[0,0] [1,0] [2,0] [3,0] [4,1] [5,0] [6,0] [7,0] ") << "every site unbought, the base at 1";
 
         // A launch of the stored record is the next level as it starts: the level change left
         // exactly its objects in every scene, nothing of the won level.

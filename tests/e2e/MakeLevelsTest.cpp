@@ -121,7 +121,7 @@ TEST(MakeLevels, EveryLevelHasItsOwnBuildingsModelsAndPicturesAndOnlyTheFirstATu
         }
         EXPECT_GE(tents.size(), 2u);
         EXPECT_GE(spice, 2);
-        EXPECT_GE(refineries, 1);
+        EXPECT_GE(refineries, 2);
         EXPECT_EQ(armories.size(), 1u);
         EXPECT_EQ(worms.size(), 1u);
         EXPECT_EQ(onboarding.size(), c.tutorial ? 1u : 0u);

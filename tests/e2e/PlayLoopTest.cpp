@@ -196,7 +196,7 @@ TEST(PlayLoop, StatUpgradesUpToTheCapOfferTheLevelUpWhichShowsTheNextModelAndIsK
     const json store = ReadJson(dir.path / "save" / "save.json");
     EXPECT_EQ(HarvesterRecord(store, 1)["DurationStatLevel"], 5);
     EXPECT_EQ(HarvesterRecord(store, 1)["OutputStatLevel"], 5);
-    EXPECT_EQ(store["saveData"]["PlayerData"]["WorkstationLevels"], json({{0, 1}, {1, 2}, {2, 0}, {3, 0}, {4, 1}, {5, 0}, {6, 0}}));
+    EXPECT_EQ(store["saveData"]["PlayerData"]["WorkstationLevels"], json({{0, 1}, {1, 2}, {2, 0}, {3, 0}, {4, 1}, {5, 0}, {6, 0}, {7, 0}}));
 
     const json second = Play(dir, "second", "6");
     EXPECT_TRUE(IsShown(second, "Buildings/SpiceHarvesterA/Content/Level2"));

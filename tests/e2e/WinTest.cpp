@@ -63,7 +63,7 @@ TEST(Win, FromARichSaveTheBaseArmoryAndNukeWinTheLevelAndTheNextOneStartsFresh) 
     EXPECT_EQ(player["ArmoryDonationProgress"], 0);
     std::map<int, int> levels;
     for (const auto& entry : player["WorkstationLevels"]) levels[entry[0].get<int>()] = entry[1].get<int>();
-    EXPECT_EQ(levels, (std::map<int, int>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 0}, {6, 0}}));
+    EXPECT_EQ(levels, (std::map<int, int>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 0}, {6, 0}, {7, 0}}));
 
     std::ifstream analytics(dir.path / "save" / "analytics.jsonl");
     std::string line;
