@@ -147,9 +147,10 @@ void World::TearDown(GameObject& object) {
 
 void World::RunStarts() {
     // Starts may create and enable more components; they start in this same pass.
+    // The two buffers trade places, so a frame's starts allocate nothing once they are warm.
     while (!_startQueue.empty()) {
-        std::vector<Ref<Component>> batch = std::move(_startQueue);
-        _startQueue.clear();
+        std::vector<Ref<Component>>& batch = _startBatch;
+        batch.swap(_startQueue);
         for (auto& ref : batch) {
             Component* c = ref.Get();
             if (!c) continue;
@@ -158,6 +159,7 @@ void World::RunStarts() {
             c->_started = true;
             c->Start();
         }
+        batch.clear();
     }
 }
 

@@ -73,6 +73,7 @@ private:
     int _registeredCount = 0;
     PhaseList _phases[PhaseCount];
     std::vector<Ref<Component>> _startQueue;
+    std::vector<Ref<Component>> _startBatch;  // the queue being started
     std::vector<Ref<GameObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;
 };
