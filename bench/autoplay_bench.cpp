@@ -13,6 +13,7 @@
 
 #include "engine/Engine.h"
 #include "engine/app/Application.h"
+#include "App/AppModules/LevelSceneManager.h"
 #include "support/AllocationCount.h"
 
 namespace {
@@ -100,26 +101,35 @@ void sim_frame_allocs(benchmark::State& state) {
 BENCHMARK(sim_frame_allocs)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The longest frame of 15 minutes of play from an empty save (level 1). Frame k lasts from the
-// end of frame k - 1 to its own end; the first frame, which follows the boot, is left out.
+// end of frame k - 1 to its own end; the first frame, which follows the boot, is left out. The
+// frames of a level load (behind the loading screen: the scene, its navigation mesh) count
+// apart.
 void longest_sim_frame(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     double longestMs = 0.0;
+    double longestLoadMs = 0.0;
     for (auto _ : state) {
         SaveDir save;
         engine::RunOptions options = Autoplay(save, 15 * FramesPerMinute);
         long long frame = 0;
+        bool wasLoading = true;  // the boot loads the first level
         Clock::time_point last;
         struct Slow {
             double ms;
             long long frame;
+            bool load;
         };
         std::vector<Slow> slowest;
         options.afterFrame = [&] {
             const Clock::time_point now = Clock::now();
+            const bool loadingNow = Velt::App::Managers::LevelSceneManager::LevelLoadInProgress();
+            const bool load = wasLoading || loadingNow;
+            wasLoading = loadingNow;
             if (++frame > 1) {
                 const double ms = std::chrono::duration<double, std::milli>(now - last).count();
-                longestMs = std::max(longestMs, ms);
-                if (ms > 4.0) slowest.push_back({ms, frame});
+                double& longest = load ? longestLoadMs : longestMs;
+                longest = std::max(longest, ms);
+                if (ms > 4.0) slowest.push_back({ms, frame, load});
             }
             last = Clock::now();
         };
@@ -129,10 +139,11 @@ void longest_sim_frame(benchmark::State& state) {
             return;
         }
         if (std::getenv("SANDFORGE_BENCH_VERBOSE")) {
-            for (const Slow& s : slowest) std::fprintf(stderr, "frame %lld: %.2f ms\n", s.frame, s.ms);
+            for (const Slow& s : slowest) std::fprintf(stderr, "frame %lld: %.2f ms%s\n", s.frame, s.ms, s.load ? " (load)" : "");
         }
     }
     state.counters["longest_sim_frame_ms"] = longestMs;
+    state.counters["longest_level_load_frame_ms"] = longestLoadMs;
 }
 BENCHMARK(longest_sim_frame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
