@@ -1,5 +1,5 @@
-// Navigation on a level-sized ground: building the mesh, one path query across the level, and
-// the per-frame cost of following a path.
+// Navigation on a level-sized ground: building the mesh, updating it for a placed building, one
+// path query across the level, and the per-frame cost of following a path.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -67,6 +67,30 @@ void navmesh_build_ms(benchmark::State& state) {
     }
 }
 BENCHMARK(navmesh_build_ms)->Unit(benchmark::kMillisecond);
+
+// A building placed on the built level, then taken away again: each step brings the mesh up to
+// date by rebuilding only the tiles the footprint reaches.
+void navmesh_update_ms(benchmark::State& state) {
+    NavMesh mesh;
+    std::string error;
+    if (!BuildLevel(mesh, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const NavObstacle placed{{6, 2, -20}, {3, 2, 2.5f}, 15};
+    std::vector<NavObstacle> with = Buildings;
+    with.push_back(placed);
+    const std::vector<NavObstacle> changed{placed};
+    bool present = false;
+    for (auto _ : state) {
+        present = !present;
+        if (!mesh.Update(present ? with : Buildings, changed, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(navmesh_update_ms)->Unit(benchmark::kMillisecond);
 
 void path_query_us(benchmark::State& state) {
     NavMesh mesh;

@@ -318,6 +318,7 @@ bool Application::Step() {
     } else {
         _engine->Frame(kHeadlessFrame);
     }
+    if (_options.afterFrame) _options.afterFrame();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,9 @@ struct RunOptions {
     bool debugPanel = true;            // the debug options panel over the window
     int windowWidth = 540;
     int windowHeight = 960;
+    // Called after each frame of the run, before the run checks its limits (benchmarks read
+    // their per-frame figures here); not set from the command line.
+    std::function<void()> afterFrame;
 };
 
 }  // namespace engine

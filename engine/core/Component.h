@@ -33,6 +33,10 @@ class World;
 //                A destroyed subtree is torn down object by object, parents first.
 //   OnApplicationPause(bool) / OnApplicationFocus(bool) / OnApplicationQuit()
 //                application notifications, delivered to every active component.
+//
+// FixedUpdate, Update and LateUpdate cost nothing per frame for a component that does not
+// override them: the default body tells the world, which drops the component from that phase.
+// An override therefore never calls the base hook.
 class Component : public Object {
 public:
     Component() = default;
@@ -64,9 +68,9 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() { _defaultHooks |= FixedUpdateHook; }
+    virtual void Update() { _defaultHooks |= UpdateHook; }
+    virtual void LateUpdate() { _defaultHooks |= LateUpdateHook; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -85,7 +89,12 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _destroyQueued = false;
-    int _updateSlot = -1;  // index in the world's update list while registered
+    int _updateSlot = -1;  // index in the world's list of enabled components while registered
+    // Per-frame phases (see World): the bit of a phase whose hook is the default, found on its
+    // first call, and the component's index in each phase's list while it is there.
+    enum : unsigned char { FixedUpdateHook = 1, UpdateHook = 2, LateUpdateHook = 4 };
+    unsigned char _defaultHooks = 0;
+    int _phaseSlot[3] = {-1, -1, -1};
     std::vector<RoutineHandle> _routines;
 };
 

@@ -12,6 +12,9 @@ namespace engine {
 namespace {
 // Component 0 is the object's Transform, which has no lifecycle.
 constexpr size_t FirstBehaviour = 1;
+constexpr int FixedPhase = 0;
+constexpr int UpdatePhase = 1;
+constexpr int LatePhase = 2;
 }  // namespace
 
 World::World() = default;
@@ -92,6 +95,11 @@ void World::Register(Component& c) {
     c._updateSlot = static_cast<int>(_updates.size());
     _updates.push_back(&c);
     ++_registeredCount;
+    for (int p = 0; p < PhaseCount; ++p) {
+        if (c._defaultHooks & (1 << p)) continue;
+        c._phaseSlot[p] = static_cast<int>(_phases[p].items.size());
+        _phases[p].items.push_back(&c);
+    }
 }
 
 void World::Unregister(Component& c) {
@@ -99,6 +107,12 @@ void World::Unregister(Component& c) {
     _updates[c._updateSlot] = nullptr;
     c._updateSlot = -1;
     --_registeredCount;
+    for (int p = 0; p < PhaseCount; ++p) {
+        if (c._phaseSlot[p] < 0) continue;
+        _phases[p].items[c._phaseSlot[p]] = nullptr;
+        c._phaseSlot[p] = -1;
+        ++_phases[p].holes;
+    }
 }
 
 void World::QueueDestroy(GameObject& object) {
@@ -133,9 +147,10 @@ void World::TearDown(GameObject& object) {
 
 void World::RunStarts() {
     // Starts may create and enable more components; they start in this same pass.
+    // The two buffers trade places, so a frame's starts allocate nothing once they are warm.
     while (!_startQueue.empty()) {
-        std::vector<Ref<Component>> batch = std::move(_startQueue);
-        _startQueue.clear();
+        std::vector<Ref<Component>>& batch = _startBatch;
+        batch.swap(_startQueue);
         for (auto& ref : batch) {
             Component* c = ref.Get();
             if (!c) continue;
@@ -144,6 +159,7 @@ void World::RunStarts() {
             c->_started = true;
             c->Start();
         }
+        batch.clear();
     }
 }
 
@@ -155,25 +171,35 @@ void World::ForEachRegistered(const std::function<void(Component&)>& fn) {
     }
 }
 
-void World::RunFixedUpdate() {
-    const size_t count = _updates.size();
+template <class Call>
+void World::RunPhase(int phase, Call call) {
+    std::vector<Component*>& items = _phases[phase].items;
+    const unsigned char bit = static_cast<unsigned char>(1 << phase);
+    const size_t count = items.size();
     for (size_t i = 0; i < count; ++i) {
-        if (Component* c = _updates[i]; c && c->_started) c->FixedUpdate();
+        Component* c = items[i];
+        if (!c || !c->_started) continue;
+        call(*c);
+        // Still in slot i means still enabled (anything torn down left its slot first); only
+        // the default hook sets the bit.
+        if (items[i] == c && (c->_defaultHooks & bit)) {
+            items[i] = nullptr;
+            c->_phaseSlot[phase] = -1;
+            ++_phases[phase].holes;
+        }
     }
+}
+
+void World::RunFixedUpdate() {
+    RunPhase(FixedPhase, [](Component& c) { c.FixedUpdate(); });
 }
 
 void World::RunUpdate() {
-    const size_t count = _updates.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (Component* c = _updates[i]; c && c->_started) c->Update();
-    }
+    RunPhase(UpdatePhase, [](Component& c) { c.Update(); });
 }
 
 void World::RunLateUpdate() {
-    const size_t count = _updates.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (Component* c = _updates[i]; c && c->_started) c->LateUpdate();
-    }
+    RunPhase(LatePhase, [](Component& c) { c.LateUpdate(); });
 }
 
 void World::BroadcastPause(bool paused) {
@@ -225,6 +251,18 @@ void World::FlushDestroyed() {
             }
         }
         _updates.resize(w);
+    }
+    for (int p = 0; p < PhaseCount; ++p) {
+        PhaseList& list = _phases[p];
+        if (list.holes == 0) continue;
+        size_t w = 0;
+        for (Component* c : list.items) {
+            if (!c) continue;
+            c->_phaseSlot[p] = static_cast<int>(w);
+            list.items[w++] = c;
+        }
+        list.items.resize(w);
+        list.holes = 0;
     }
 }
 

@@ -14,6 +14,10 @@ class Scene;
 // Runs the component lifecycle: activation and deactivation of subtrees, the start queue, the
 // per-frame update lists and the end-of-frame destroy sweep.
 //
+// Each per-frame phase (FixedUpdate, Update, LateUpdate) walks a list of its own, in the order
+// components were enabled, that holds only components overriding that hook: a component is
+// dropped from a phase the first time its default hook runs, so empty calls cost nothing.
+//
 // Mutation during a phase is safe by design: each phase walks the list as it stood when the
 // phase began (count taken up front); components enabled meanwhile join the next pass, removed
 // ones leave a hole that the end-of-frame sweep compacts.
@@ -55,10 +59,21 @@ private:
     void Register(Component& c);
     void Unregister(Component& c);
     void ForEachRegistered(const std::function<void(Component&)>& fn);
+    template <class Call>
+    void RunPhase(int phase, Call call);
 
-    std::vector<Component*> _updates;  // holes are null
+    // A phase's components in enable order; holes are null.
+    struct PhaseList {
+        std::vector<Component*> items;
+        size_t holes = 0;
+    };
+    static constexpr int PhaseCount = 3;  // FixedUpdate, Update, LateUpdate
+
+    std::vector<Component*> _updates;  // every enabled component, for the notifications; holes are null
     int _registeredCount = 0;
+    PhaseList _phases[PhaseCount];
     std::vector<Ref<Component>> _startQueue;
+    std::vector<Ref<Component>> _startBatch;  // the queue being started
     std::vector<Ref<GameObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;
 };

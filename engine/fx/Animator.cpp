@@ -55,7 +55,7 @@ void Animator::ApplyPose() {
             case AnimatorMotion::None: break;
             case AnimatorMotion::Bob:
                 // Two hops per cycle, one per step.
-                position.y += a * std::abs(std::sin(t * 6.2831853f));
+                position.y += a * std::abs(wave);
                 rotation = rotation * glm::angleAxis(glm::radians(6.0f * wave), Axis::Forward);
                 break;
             case AnimatorMotion::Swing: rotation = rotation * glm::angleAxis(glm::radians(a * wave), Axis::Right); break;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -80,6 +81,9 @@ std::string CheckSettings(const NavMeshBuildSettings& s) {
     if (!nonNegative(s.contourMaxEdgeLength)) {
         return fmt::format("contour max edge length must be >= 0 (got {})", s.contourMaxEdgeLength);
     }
+    if (s.tileCells < 16 || s.tileCells > MaxCellsPerSide) {
+        return fmt::format("tile cells must be in [16, {}] (got {})", MaxCellsPerSide, s.tileCells);
+    }
     if (s.vertsPerPoly < 3 || s.vertsPerPoly > DT_VERTS_PER_POLYGON) {
         return fmt::format("verts per poly must be in [3, {}] (got {})", DT_VERTS_PER_POLYGON, s.vertsPerPoly);
     }
@@ -135,10 +139,14 @@ NavMesh::~NavMesh() = default;
 NavMesh::NavMesh(NavMesh&& other) noexcept
     : _mesh(std::move(other._mesh)),
       _query(std::move(other._query)),
+      _tiles(std::move(other._tiles)),
+      _tilePolygons(std::move(other._tilePolygons)),
       _groundY(other._groundY),
       _polygonCount(other._polygonCount),
+      _queryNodes(other._queryNodes),
       _queryExtents(other._queryExtents) {
     other._polygonCount = 0;
+    other._queryNodes = 0;
 }
 
 NavMesh& NavMesh::operator=(NavMesh&& other) noexcept {
@@ -146,10 +154,15 @@ NavMesh& NavMesh::operator=(NavMesh&& other) noexcept {
         Clear();
         _mesh = std::move(other._mesh);
         _query = std::move(other._query);
+        _tiles = std::move(other._tiles);
+        _tilePolygons = std::move(other._tilePolygons);
         _groundY = other._groundY;
         _polygonCount = other._polygonCount;
+        _queryNodes = other._queryNodes;
         _queryExtents = other._queryExtents;
         other._polygonCount = 0;
+        other._queryNodes = 0;
+        other.Clear();
     }
     return *this;
 }
@@ -157,7 +170,10 @@ NavMesh& NavMesh::operator=(NavMesh&& other) noexcept {
 void NavMesh::Clear() {
     _query.reset();
     _mesh.reset();
+    _tiles.reset();
+    _tilePolygons.clear();
     _polygonCount = 0;
+    _queryNodes = 0;
 }
 
 bool NavMesh::IsBuilt() const { return _query != nullptr; }
@@ -171,64 +187,90 @@ void NavMesh::SetQueryExtents(Vector3 halfExtents) {
     }
 }
 
-bool NavMesh::Build(const NavMeshBuildSettings& settings, Vector2 groundMin, Vector2 groundMax,
-                    float groundY, std::span<const NavObstacle> obstacles, std::string* error) {
-    if (std::string problem = CheckSettings(settings); !problem.empty()) {
-        return Fail(error, "navmesh settings: " + problem);
-    }
+namespace {
+
+std::string CheckGroundAndObstacles(Vector2 groundMin, Vector2 groundMax, float groundY,
+                                    std::span<const NavObstacle> obstacles) {
     if (!std::isfinite(groundMin.x) || !std::isfinite(groundMin.y) || !std::isfinite(groundMax.x) ||
         !std::isfinite(groundMax.y) || !std::isfinite(groundY)) {
-        return Fail(error, "navmesh ground: bounds and height must be finite numbers");
+        return "navmesh ground: bounds and height must be finite numbers";
     }
     if (!(groundMin.x < groundMax.x) || !(groundMin.y < groundMax.y)) {
-        return Fail(error, fmt::format("navmesh ground: min ({}, {}) must be below max ({}, {}) on x and z",
-                                       groundMin.x, groundMin.y, groundMax.x, groundMax.y));
+        return fmt::format("navmesh ground: min ({}, {}) must be below max ({}, {}) on x and z", groundMin.x,
+                           groundMin.y, groundMax.x, groundMax.y);
     }
     for (size_t i = 0; i < obstacles.size(); ++i) {
         const NavObstacle& o = obstacles[i];
         if (!IsFinite(o.center) || !IsFinite(o.halfExtents) || !std::isfinite(o.yawDegrees)) {
-            return Fail(error, fmt::format("navmesh obstacle {}: center, half extents and yaw must be finite", i));
+            return fmt::format("navmesh obstacle {}: center, half extents and yaw must be finite", i);
         }
         if (o.halfExtents.x < 0.0f || o.halfExtents.y < 0.0f || o.halfExtents.z < 0.0f) {
-            return Fail(error, fmt::format("navmesh obstacle {}: half extents must be >= 0 (got {}, {}, {})", i,
-                                           o.halfExtents.x, o.halfExtents.y, o.halfExtents.z));
+            return fmt::format("navmesh obstacle {}: half extents must be >= 0 (got {}, {}, {})", i, o.halfExtents.x,
+                               o.halfExtents.y, o.halfExtents.z);
         }
     }
+    return {};
+}
 
+constexpr const char* NoGroundLeft = "navmesh build: no walkable ground is left (the obstacles and the agent radius cover it)";
+
+int BitsFor(int count) {
+    int bits = 0;
+    while ((1 << bits) < count) ++bits;
+    return bits;
+}
+
+}  // namespace
+
+// One tile's Detour data (owned until the mesh takes it) and its polygon count.
+struct NavMesh::TileData {
+    unsigned char* data = nullptr;
+    int size = 0;
+    int polygons = 0;
+    TileData() = default;
+    TileData(TileData&& other) noexcept : data(other.data), size(other.size), polygons(other.polygons) {
+        other.data = nullptr;
+    }
+    TileData& operator=(TileData&& other) noexcept {
+        std::swap(data, other.data);
+        size = other.size;
+        polygons = other.polygons;
+        return *this;
+    }
+    TileData(const TileData&) = delete;
+    TileData& operator=(const TileData&) = delete;
+    ~TileData() {
+        if (data) dtFree(data);
+    }
+};
+
+bool NavMesh::BuildTile(const TileGrid& grid, int tx, int ty, std::span<const NavObstacle> obstacles, TileData& out,
+                        std::string* error) const {
+    const NavMeshBuildSettings& settings = grid.settings;
     const float cs = settings.cellSize;
     const float ch = settings.cellHeight;
-    // The grid covers the whole ground, overhanging its far edges by less than a cell; it spans
-    // a little below the ground and the agent's clearance above it.
-    const double columns = std::ceil((static_cast<double>(groundMax.x) - groundMin.x) / cs);
-    const double rows = std::ceil((static_cast<double>(groundMax.y) - groundMin.y) / cs);
-    if (columns > MaxCellsPerSide || rows > MaxCellsPerSide) {
-        return Fail(error, fmt::format("navmesh ground: {} x {} m at cell size {} m needs {} x {} cells; "
-                                       "the limit is {} a side (use a larger cell size)",
-                                       groundMax.x - groundMin.x, groundMax.y - groundMin.y, cs, columns, rows,
-                                       MaxCellsPerSide));
-    }
-    const int width = std::max(static_cast<int>(columns), 1);
-    const int height = std::max(static_cast<int>(rows), 1);
-    const float bmin[3] = {groundMin.x, groundY - 2.0f * ch, groundMin.y};
-    const float bmax[3] = {groundMin.x + static_cast<float>(width) * cs, groundY + settings.agentHeight + 2.0f * ch,
-                           groundMin.y + static_cast<float>(height) * cs};
-
     const int walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / ch));
     const int walkableClimb = static_cast<int>(std::floor(settings.agentMaxClimb / ch));
     const int walkableRadius = static_cast<int>(std::ceil(settings.agentRadius / cs));
+    const int border = grid.border;
+    const int side = grid.tileCells + 2 * border;
+    // The tile's cells and a border of cells around them, so that erosion, regions and contours
+    // near the tile's edge see the same neighbourhood as one big grid would.
+    const float bmin[3] = {grid.origin.x + static_cast<float>(tx * grid.tileCells - border) * cs, grid.origin.y,
+                           grid.origin.z + static_cast<float>(ty * grid.tileCells - border) * cs};
+    const float bmax[3] = {bmin[0] + static_cast<float>(side) * cs, grid.top, bmin[2] + static_cast<float>(side) * cs};
     BuildContext context;
 
     HeightfieldPtr solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&context, *solid, width, height, bmin, bmax, cs, ch)) {
+    if (!solid || !rcCreateHeightfield(&context, *solid, side, side, bmin, bmax, cs, ch)) {
         return Fail(error, WithReason("navmesh build: out of memory for the heightfield", context));
     }
-
-    // The ground: two triangles. Nothing else is rasterised, so Recast's span filters (ledges,
-    // low ceilings, steps) have nothing to find and are skipped; the ledge filter would even
-    // cut a cell off the ground's outer edge.
+    // The ground: two triangles, clipped to the tile by Recast. Nothing else is rasterised, so
+    // Recast's span filters (ledges, low ceilings, steps) have nothing to find and are skipped;
+    // the ledge filter would even cut a cell off the ground's outer edge.
     const float verts[4 * 3] = {
-        groundMin.x, groundY, groundMin.y, groundMin.x, groundY, groundMax.y,
-        groundMax.x, groundY, groundMax.y, groundMax.x, groundY, groundMin.y,
+        grid.groundMin.x, grid.groundY, grid.groundMin.y, grid.groundMin.x, grid.groundY, grid.groundMax.y,
+        grid.groundMax.x, grid.groundY, grid.groundMax.y, grid.groundMax.x, grid.groundY, grid.groundMin.y,
     };
     const int tris[2 * 3] = {0, 1, 2, 0, 2, 3};
     const unsigned char areas[2] = {RC_WALKABLE_AREA, RC_WALKABLE_AREA};
@@ -241,6 +283,8 @@ bool NavMesh::Build(const NavMeshBuildSettings& settings, Vector2 groundMin, Vec
         return Fail(error, WithReason("navmesh build: could not build the compact heightfield", context));
     }
     solid.reset();
+    out = TileData();
+    if (compact->spanCount == 0) return true;  // the tile lies off the ground
     // Erosion keeps agents off the ground's outer edge. It runs before the obstacles are cut
     // out because their footprints are already inflated by the radius.
     if (walkableRadius > 0 && !rcErodeWalkableArea(&context, walkableRadius, *compact)) {
@@ -254,7 +298,7 @@ bool NavMesh::Build(const NavMeshBuildSettings& settings, Vector2 groundMin, Vec
     for (const NavObstacle& obstacle : obstacles) {
         const float bottom = obstacle.center.y - obstacle.halfExtents.y - settings.agentHeight - ch;
         const float top = obstacle.center.y + obstacle.halfExtents.y + ch;
-        const std::array<float, 8 * 3> footprint = InflatedFootprint(obstacle, clearance, groundY);
+        const std::array<float, 8 * 3> footprint = InflatedFootprint(obstacle, clearance, grid.groundY);
         rcMarkConvexPolyArea(&context, footprint.data(), 8, bottom, top, RC_NULL_AREA, *compact);
     }
 
@@ -264,13 +308,13 @@ bool NavMesh::Build(const NavMeshBuildSettings& settings, Vector2 groundMin, Vec
     switch (settings.partition) {
         case NavPartition::Watershed:
             regionsBuilt = rcBuildDistanceField(&context, *compact) &&
-                           rcBuildRegions(&context, *compact, 0, minRegionArea, mergeRegionArea);
+                           rcBuildRegions(&context, *compact, border, minRegionArea, mergeRegionArea);
             break;
         case NavPartition::Monotone:
-            regionsBuilt = rcBuildRegionsMonotone(&context, *compact, 0, minRegionArea, mergeRegionArea);
+            regionsBuilt = rcBuildRegionsMonotone(&context, *compact, border, minRegionArea, mergeRegionArea);
             break;
         case NavPartition::Layers:
-            regionsBuilt = rcBuildLayerRegions(&context, *compact, 0, minRegionArea);
+            regionsBuilt = rcBuildLayerRegions(&context, *compact, border, minRegionArea);
             break;
     }
     if (!regionsBuilt) {
@@ -282,16 +326,12 @@ bool NavMesh::Build(const NavMeshBuildSettings& settings, Vector2 groundMin, Vec
     if (!contours || !rcBuildContours(&context, *compact, settings.contourMaxError / cs, maxEdgeLength, *contours)) {
         return Fail(error, WithReason("navmesh build: could not build contours", context));
     }
-    if (contours->nconts == 0) {
-        return Fail(error, "navmesh build: no walkable ground is left (the obstacles and the agent radius cover it)");
-    }
+    if (contours->nconts == 0) return true;  // obstacles cover this tile
     PolyMeshPtr polyMesh(rcAllocPolyMesh());
     if (!polyMesh || !rcBuildPolyMesh(&context, *contours, settings.vertsPerPoly, *polyMesh)) {
         return Fail(error, WithReason("navmesh build: could not build polygons", context));
     }
-    if (polyMesh->npolys == 0) {
-        return Fail(error, "navmesh build: no walkable ground is left (the obstacles and the agent radius cover it)");
-    }
+    if (polyMesh->npolys == 0) return true;
     if (polyMesh->nverts >= 0xffff) {
         return Fail(error, fmt::format("navmesh build: {} vertices are too many for one tile "
                                        "(use a larger cell size or contour error)",
@@ -327,39 +367,194 @@ bool NavMesh::Build(const NavMeshBuildSettings& settings, Vector2 groundMin, Vec
     params.walkableHeight = settings.agentHeight;
     params.walkableRadius = settings.agentRadius;
     params.walkableClimb = settings.agentMaxClimb;
+    params.tileX = tx;
+    params.tileY = ty;
+    params.tileLayer = 0;
     rcVcopy(params.bmin, polyMesh->bmin);
     rcVcopy(params.bmax, polyMesh->bmax);
     params.cs = cs;
     params.ch = ch;
     params.buildBvTree = true;
 
-    unsigned char* data = nullptr;
-    int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+    if (!dtCreateNavMeshData(&params, &out.data, &out.size)) {
+        out.data = nullptr;
         return Fail(error, "navmesh build: Detour refused the polygon mesh");
     }
-    std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
-    if (!mesh) {
-        dtFree(data);
-        return Fail(error, "navmesh build: out of memory for the Detour mesh");
+    out.polygons = polyMesh->npolys;
+    return true;
+}
+
+bool NavMesh::Build(const NavMeshBuildSettings& settings, Vector2 groundMin, Vector2 groundMax,
+                    float groundY, std::span<const NavObstacle> obstacles, std::string* error) {
+    if (std::string problem = CheckSettings(settings); !problem.empty()) {
+        return Fail(error, "navmesh settings: " + problem);
     }
-    // On success the mesh owns `data` and frees it with the tile.
-    if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        return Fail(error, "navmesh build: Detour could not load the tile");
-    }
-    // One search node per polygon: A* on a single tile can never run out of nodes.
-    const int maxNodes = std::clamp(polyMesh->npolys, 64, 65535);
-    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
-    if (!query || dtStatusFailed(query->init(mesh.get(), maxNodes))) {
-        return Fail(error, "navmesh build: could not set up path queries");
+    if (std::string problem = CheckGroundAndObstacles(groundMin, groundMax, groundY, obstacles); !problem.empty()) {
+        return Fail(error, problem);
     }
 
+    const float cs = settings.cellSize;
+    const float ch = settings.cellHeight;
+    // The grid covers the whole ground, overhanging its far edges by less than a cell; it spans
+    // a little below the ground and the agent's clearance above it.
+    const double columns = std::ceil((static_cast<double>(groundMax.x) - groundMin.x) / cs);
+    const double rows = std::ceil((static_cast<double>(groundMax.y) - groundMin.y) / cs);
+    if (columns > MaxCellsPerSide || rows > MaxCellsPerSide) {
+        return Fail(error, fmt::format("navmesh ground: {} x {} m at cell size {} m needs {} x {} cells; "
+                                       "the limit is {} a side (use a larger cell size)",
+                                       groundMax.x - groundMin.x, groundMax.y - groundMin.y, cs, columns, rows,
+                                       MaxCellsPerSide));
+    }
+    TileGrid grid;
+    grid.settings = settings;
+    grid.groundMin = groundMin;
+    grid.groundMax = groundMax;
+    grid.groundY = groundY;
+    grid.origin = {groundMin.x, groundY - 2.0f * ch, groundMin.y};
+    grid.top = groundY + settings.agentHeight + 2.0f * ch;
+    grid.tileCells = settings.tileCells;
+    grid.border = static_cast<int>(std::ceil(settings.agentRadius / cs)) + 3;
+    const int width = std::max(static_cast<int>(columns), 1);
+    const int height = std::max(static_cast<int>(rows), 1);
+    grid.tilesX = (width + grid.tileCells - 1) / grid.tileCells;
+    grid.tilesZ = (height + grid.tileCells - 1) / grid.tileCells;
+
+    std::vector<TileData> tiles(static_cast<size_t>(grid.tilesX * grid.tilesZ));
+    int polygons = 0;
+    for (int tz = 0; tz < grid.tilesZ; ++tz) {
+        for (int tx = 0; tx < grid.tilesX; ++tx) {
+            TileData& tile = tiles[static_cast<size_t>(tz * grid.tilesX + tx)];
+            if (!BuildTile(grid, tx, tz, obstacles, tile, error)) return false;
+            polygons += tile.polygons;
+        }
+    }
+    if (polygons == 0) return Fail(error, NoGroundLeft);
+
+    const int tileBits = BitsFor(grid.tilesX * grid.tilesZ);
+    if (tileBits > 14) return Fail(error, "navmesh build: too many tiles (use a larger tile)");
+    dtNavMeshParams meshParams{};
+    rcVcopy(meshParams.orig, &grid.origin.x);
+    meshParams.tileWidth = static_cast<float>(grid.tileCells) * cs;
+    meshParams.tileHeight = static_cast<float>(grid.tileCells) * cs;
+    meshParams.maxTiles = grid.tilesX * grid.tilesZ;
+    meshParams.maxPolys = 1 << (22 - tileBits);
+    std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(&meshParams))) {
+        return Fail(error, "navmesh build: out of memory for the Detour mesh");
+    }
+    std::vector<int> tilePolygons(tiles.size(), 0);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        TileData& tile = tiles[i];
+        if (!tile.data) continue;
+        if (tile.polygons >= meshParams.maxPolys) return Fail(error, "navmesh build: too many polygons in a tile");
+        // On success the mesh owns the data and frees it with the tile.
+        if (dtStatusFailed(mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            return Fail(error, "navmesh build: Detour could not load a tile");
+        }
+        tile.data = nullptr;
+        tilePolygons[i] = tile.polygons;
+    }
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
+    const int nodes = QueryNodesFor(polygons);
+    if (!InitQuery(mesh.get(), nodes, query)) return Fail(error, "navmesh build: could not set up path queries");
+
     Clear();
-    _polygonCount = polyMesh->npolys;
+    _tiles = std::make_unique<TileGrid>(grid);
+    _tilePolygons = std::move(tilePolygons);
+    _polygonCount = polygons;
+    _queryNodes = nodes;
     _groundY = groundY;
     _mesh = std::move(mesh);
     _query = std::move(query);
+    return true;
+}
+
+int NavMesh::QueryNodesFor(int polygons) {
+    // One search node per polygon, with room to grow, so A* never runs out of nodes.
+    return std::clamp(2 * polygons, 256, 65535);
+}
+
+bool NavMesh::InitQuery(dtNavMesh* mesh, int nodes, std::unique_ptr<dtNavMeshQuery, QueryDeleter>& query) {
+    query.reset(dtAllocNavMeshQuery());
+    return query && !dtStatusFailed(query->init(mesh, nodes));
+}
+
+bool NavMesh::Update(std::span<const NavObstacle> obstacles, std::span<const NavObstacle> changed, std::string* error) {
+    if (!IsBuilt() || !_tiles) return Fail(error, "navmesh update: there is no mesh to update");
+    const TileGrid& grid = *_tiles;
+    if (std::string problem = CheckGroundAndObstacles(grid.groundMin, grid.groundMax, grid.groundY, obstacles);
+        !problem.empty()) {
+        return Fail(error, problem);
+    }
+    if (std::string problem = CheckGroundAndObstacles(grid.groundMin, grid.groundMax, grid.groundY, changed);
+        !problem.empty()) {
+        return Fail(error, problem);
+    }
+    // The tiles whose cells, border included, an old or new footprint reaches.
+    const float cs = grid.settings.cellSize;
+    const float clearance = grid.settings.agentRadius + 0.5f * cs;
+    const float reach = static_cast<float>(grid.border + 1) * cs;
+    const float tileSize = static_cast<float>(grid.tileCells) * cs;
+    std::vector<char> touched(static_cast<size_t>(grid.tilesX * grid.tilesZ), 0);
+    for (const NavObstacle& obstacle : changed) {
+        const std::array<float, 8 * 3> footprint = InflatedFootprint(obstacle, clearance, grid.groundY);
+        float lo[2] = {footprint[0], footprint[2]};
+        float hi[2] = {footprint[0], footprint[2]};
+        for (size_t i = 1; i < 8; ++i) {
+            lo[0] = std::min(lo[0], footprint[i * 3]);
+            hi[0] = std::max(hi[0], footprint[i * 3]);
+            lo[1] = std::min(lo[1], footprint[i * 3 + 2]);
+            hi[1] = std::max(hi[1], footprint[i * 3 + 2]);
+        }
+        const auto tileOf = [&](float v, float origin, int count) {
+            const double t = std::floor((static_cast<double>(v) - origin) / tileSize);
+            return static_cast<int>(std::clamp(t, 0.0, static_cast<double>(count - 1)));
+        };
+        const int x0 = tileOf(lo[0] - reach, grid.origin.x, grid.tilesX);
+        const int x1 = tileOf(hi[0] + reach, grid.origin.x, grid.tilesX);
+        const int z0 = tileOf(lo[1] - reach, grid.origin.z, grid.tilesZ);
+        const int z1 = tileOf(hi[1] + reach, grid.origin.z, grid.tilesZ);
+        for (int tz = z0; tz <= z1; ++tz) {
+            for (int tx = x0; tx <= x1; ++tx) touched[static_cast<size_t>(tz * grid.tilesX + tx)] = 1;
+        }
+    }
+    // Every touched tile is built before the mesh changes, so a failure leaves it as it was.
+    std::vector<std::pair<size_t, TileData>> rebuilt;
+    int polygons = _polygonCount;
+    for (size_t i = 0; i < touched.size(); ++i) {
+        if (!touched[i]) continue;
+        TileData tile;
+        if (!BuildTile(grid, static_cast<int>(i) % grid.tilesX, static_cast<int>(i) / grid.tilesX, obstacles, tile,
+                       error)) {
+            return false;
+        }
+        polygons += tile.polygons - _tilePolygons[i];
+        rebuilt.emplace_back(i, std::move(tile));
+    }
+    if (polygons == 0) return Fail(error, NoGroundLeft);
+    for (auto& [i, tile] : rebuilt) {
+        const int tx = static_cast<int>(i) % grid.tilesX;
+        const int tz = static_cast<int>(i) / grid.tilesX;
+        if (const dtTileRef old = _mesh->getTileRefAt(tx, tz, 0); old != 0) _mesh->removeTile(old, nullptr, nullptr);
+        _tilePolygons[i] = 0;
+        if (!tile.data) continue;
+        if (dtStatusFailed(_mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            Clear();
+            return Fail(error, "navmesh update: Detour could not load a tile");
+        }
+        tile.data = nullptr;
+        _tilePolygons[i] = tile.polygons;
+    }
+    _polygonCount = polygons;
+    // A query keeps node references into the mesh's tiles: start it afresh on the new tiles.
+    const int nodes = std::max(_queryNodes, QueryNodesFor(polygons));
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
+    if (!InitQuery(_mesh.get(), nodes, query)) {
+        Clear();
+        return Fail(error, "navmesh update: could not set up path queries");
+    }
+    _query = std::move(query);
+    _queryNodes = nodes;
     return true;
 }
 

@@ -20,7 +20,9 @@ namespace engine {
 // the agent radius so that an agent's centre following a path keeps its body clear. The
 // ground's outer edge is pulled in by the same radius.
 //
-// The mesh is a single Detour tile. It owns its Detour objects and frees them when rebuilt,
+// The mesh is a grid of square Detour tiles (NavMeshBuildSettings::tileCells cells a side),
+// each built from its cells and a border around them, so a change to the obstacles rebuilds
+// only the tiles it reaches (Update). It owns its Detour objects and frees them when rebuilt,
 // cleared, moved from or destroyed. Queries are not thread-safe (the game is single-threaded).
 // No call throws; failures are return values.
 class NavMesh {
@@ -48,6 +50,15 @@ public:
     [[nodiscard]] bool Build(const NavMeshBuildSettings& settings, Vector2 groundMin,
                              Vector2 groundMax, float groundY,
                              std::span<const NavObstacle> obstacles, std::string* error = nullptr);
+
+    // Brings a built mesh up to date with `obstacles` (the whole new list) by rebuilding only
+    // the tiles that the footprints in `changed` reach; `changed` holds every obstacle removed
+    // or added since the last build or update (an obstacle that moved is both). The ground and
+    // settings stay those of the last Build. The result is the mesh Build would give for
+    // `obstacles`. On failure returns false with the reason, and the mesh stays as it was
+    // (after an out-of-memory in Detour itself it is cleared).
+    [[nodiscard]] bool Update(std::span<const NavObstacle> obstacles, std::span<const NavObstacle> changed,
+                              std::string* error = nullptr);
 
     // Forgets the mesh; IsBuilt() is false afterwards.
     void Clear();
@@ -89,12 +100,35 @@ private:
         void operator()(dtNavMeshQuery* query) const;
     };
 
+    // What a tile is built from: the settings, the ground and the tile grid of the last Build.
+    struct TileGrid {
+        NavMeshBuildSettings settings;
+        Vector2 groundMin{0.0f};
+        Vector2 groundMax{0.0f};
+        float groundY = 0.0f;
+        Vector3 origin{0.0f};  // the grid's lowest corner
+        float top = 0.0f;      // the grid's highest y
+        int tileCells = 0;
+        int border = 0;  // cells around a tile that its build also sees
+        int tilesX = 0;
+        int tilesZ = 0;
+    };
+    struct TileData;
+
+    bool BuildTile(const TileGrid& grid, int tx, int tz, std::span<const NavObstacle> obstacles, TileData& out,
+                   std::string* error) const;
+    static int QueryNodesFor(int polygons);
+    static bool InitQuery(dtNavMesh* mesh, int nodes, std::unique_ptr<dtNavMeshQuery, QueryDeleter>& query);
+
     // Declared before _query: the query points into the mesh and must go first.
     std::unique_ptr<dtNavMesh, MeshDeleter> _mesh;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> _query;
+    std::unique_ptr<TileGrid> _tiles;
+    std::vector<int> _tilePolygons;  // per tile, row by row
 #endif
     float _groundY = 0.0f;
     int _polygonCount = 0;
+    int _queryNodes = 0;
     Vector3 _queryExtents = DefaultQueryExtents;
 };
 

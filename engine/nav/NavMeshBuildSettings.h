@@ -22,9 +22,12 @@ struct NavMeshBuildSettings {
     float regionMinArea = 1.0f;    // m²; smaller islands of walkable ground are dropped
     float regionMergeArea = 9.0f;  // m²; smaller regions are merged into a neighbour if possible
 
-    float contourMaxError = 0.2f;       // how far polygon edges may stray from the voxel outline
+    float contourMaxError = 0.1f;       // how far polygon edges may stray from the voxel outline
     float contourMaxEdgeLength = 12.0f; // long border edges are split; 0 leaves them whole
     int vertsPerPoly = 6;               // in [3, 6]
+    // Side of a tile in cells, in [16, 2048]: a change of obstacles rebuilds only the tiles it
+    // reaches, each costing about (tileCells + 2 * (agent radius in cells + 3))² cells.
+    int tileCells = 48;
 };
 
 }  // namespace engine

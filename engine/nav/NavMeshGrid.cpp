@@ -50,6 +50,11 @@ std::string CheckSettings(const NavMeshBuildSettings& s) {
 }  // namespace
 
 struct NavMesh::Grid {
+    // What the grid was built from, for Update.
+    NavMeshBuildSettings settings;
+    Vector2 groundMin{0.0f};
+    Vector2 groundMax{0.0f};
+    float groundY = 0.0f;
     Vector2 origin{0.0f};
     float cell = 1.0f;
     int width = 0;
@@ -179,6 +184,10 @@ bool NavMesh::Build(const NavMeshBuildSettings& settings, Vector2 groundMin, Vec
                                        MaxCellsPerSide));
     }
     auto grid = std::unique_ptr<Grid, GridDeleter>(new Grid);
+    grid->settings = settings;
+    grid->groundMin = groundMin;
+    grid->groundMax = groundMax;
+    grid->groundY = groundY;
     grid->origin = groundMin;
     grid->cell = cs;
     grid->width = std::max(1, static_cast<int>(spanX));
@@ -226,6 +235,18 @@ bool NavMesh::Build(const NavMeshBuildSettings& settings, Vector2 groundMin, Vec
     _groundY = groundY;
     _polygonCount = count;
     return true;
+}
+
+bool NavMesh::Update(std::span<const NavObstacle> obstacles, std::span<const NavObstacle> /*changed*/,
+                     std::string* error) {
+    if (!IsBuilt()) return Fail(error, "navmesh update: there is no mesh to update");
+    // The grid builds whole in a fraction of a Recast tile: an update is a build of the new
+    // layout on the same ground, which keeps the grid as it was when it fails.
+    const NavMeshBuildSettings settings = _grid->settings;
+    const Vector2 groundMin = _grid->groundMin;
+    const Vector2 groundMax = _grid->groundMax;
+    const float groundY = _grid->groundY;
+    return Build(settings, groundMin, groundMax, groundY, obstacles, error);
 }
 
 bool NavMesh::FindPath(Vector3 start, Vector3 end, std::vector<Vector3>& corners) const {

@@ -48,6 +48,7 @@ NavWorld::~NavWorld() = default;
 void NavWorld::SetBuildSettings(const NavMeshBuildSettings& settings) {
     _settings = settings;
     _dirty = true;
+    _rebuildAll = true;
 }
 
 void NavWorld::AddGround(NavGround& ground) {
@@ -142,10 +143,68 @@ bool NavWorld::Refresh() {
     if (_hasBuilt && !_dirty && SameGeometry(_current, _built)) {
         return _mesh.IsBuilt();
     }
+    // Only obstacles changed on a mesh that stands: rebuild the tiles they reach.
+    const bool obstaclesOnly = _hasBuilt && !_rebuildAll && _mesh.IsBuilt() && _current.ground &&
+                               _current.ground == _built.ground && _current.groundMin == _built.groundMin &&
+                               _current.groundMax == _built.groundMax && _current.groundY == _built.groundY;
     std::swap(_current, _built);
     _hasBuilt = true;
     _dirty = false;
+    _rebuildAll = false;
+    if (obstaclesOnly) {
+        _inMesh.swap(_valid);
+        CollectValid();
+        Difference(_inMesh, _valid, _changed);
+        Difference(_valid, _inMesh, _changed, false);
+        if (_changed.empty()) {
+            return true;
+        }
+        if (_mesh.Update(_valid, _changed)) {
+            ++_buildCount;
+            return true;
+        }
+        // A whole build says what is wrong, the same way a first build does.
+        return Rebuild();
+    }
+    CollectValid();
     return Rebuild();
+}
+
+void NavWorld::Difference(const std::vector<NavObstacle>& from, const std::vector<NavObstacle>& without,
+                          std::vector<NavObstacle>& out, bool clear) {
+    if (clear) {
+        out.clear();
+    }
+    // A multiset difference: each obstacle of `without` cancels one equal obstacle of `from`.
+    _matched.assign(without.size(), 0);
+    for (const NavObstacle& o : from) {
+        bool found = false;
+        for (size_t j = 0; j < without.size() && !found; ++j) {
+            if (!_matched[j] && SameObstacle(o, without[j])) {
+                _matched[j] = 1;
+                found = true;
+            }
+        }
+        if (!found) {
+            out.push_back(o);
+        }
+    }
+}
+
+void NavWorld::CollectValid() {
+    _valid.clear();
+    for (size_t i = 0; i < _built.obstacles.size(); ++i) {
+        const NavObstacle& obstacle = _built.obstacles[i];
+        if (IsValid(obstacle)) {
+            _valid.push_back(obstacle);
+            continue;
+        }
+        const NavObstacleBox* box = _built.boxes[i].Get();
+        const Vector3 size = 2.0f * obstacle.halfExtents;
+        Log::Warning("Navigation: the NavObstacleBox on '{}' is left out of the mesh: its size ({}, {}, {}) must be "
+                     ">= 0 and its pose finite",
+                     box != nullptr ? box->GetGameObject().HierarchyPath() : std::string("?"), size.x, size.y, size.z);
+    }
 }
 
 bool NavWorld::Rebuild() {
@@ -160,20 +219,6 @@ bool NavWorld::Rebuild() {
         return false;
     }
     _warnedNoGround = false;
-
-    _valid.clear();
-    for (size_t i = 0; i < _built.obstacles.size(); ++i) {
-        const NavObstacle& obstacle = _built.obstacles[i];
-        if (IsValid(obstacle)) {
-            _valid.push_back(obstacle);
-            continue;
-        }
-        const NavObstacleBox* box = _built.boxes[i].Get();
-        const Vector3 size = 2.0f * obstacle.halfExtents;
-        Log::Warning("Navigation: the NavObstacleBox on '{}' is left out of the mesh: its size ({}, {}, {}) must be "
-                     ">= 0 and its pose finite",
-                     box != nullptr ? box->GetGameObject().HierarchyPath() : std::string("?"), size.x, size.y, size.z);
-    }
 
     std::string error;
     if (!_mesh.Build(_settings, _built.groundMin, _built.groundMax, _built.groundY, _valid, &error)) {

@@ -21,7 +21,10 @@ class NavObstacleBox;
 //
 // The mesh is rebuilt lazily, inside the first path request (or Refresh) after a change;
 // nothing is rebuilt at the start of a frame. A level that loads, or a building that is
-// placed, so costs one build however many components change in the frame. Changes are
+// placed, so costs one build however many components change in the frame. When only
+// obstacles changed, only the mesh tiles their old and new footprints reach are rebuilt
+// (NavMesh::Update), which keeps a building placed mid-level to a few milliseconds; another
+// ground, a ground moved or resized and new settings build the whole mesh. Changes are
 //   - a ground or carving box enabled or disabled, a box's carve flag, centre or size or a
 //     ground's size changed, new build settings (these mark the world dirty);
 //   - a ground or carving box moved or turned. Transforms send no notification, so every
@@ -66,7 +69,8 @@ public:
     void AddObstacle(NavObstacleBox& box);
     void RemoveObstacle(NavObstacleBox& box);
 
-    // Forces a rebuild at the next request.
+    // Makes the next request compare the inputs with the mesh's and bring the mesh up to date
+    // (the components call it when their size or carve flag changes).
     void MarkDirty() { _dirty = true; }
 
     // Brings the mesh up to date with the registered components (rebuilding only when they
@@ -99,6 +103,11 @@ private:
     [[nodiscard]] NavGround* FirstGround() const;
     void Gather(Inputs& inputs);
     [[nodiscard]] static bool SameGeometry(const Inputs& a, const Inputs& b);
+    // Fills _valid with the obstacles of _built that can go into a mesh, warning about the rest.
+    void CollectValid();
+    // Appends to `out` the obstacles of `from` that `without` does not hold (as a multiset).
+    void Difference(const std::vector<NavObstacle>& from, const std::vector<NavObstacle>& without,
+                    std::vector<NavObstacle>& out, bool clear = true);
     bool Rebuild();
 
     NavMeshBuildSettings _settings;
@@ -111,9 +120,13 @@ private:
     bool _chooseGround = true;  // the registered grounds changed since the choice
     bool _hasBuilt = false;     // a build has been attempted since construction
     bool _dirty = true;
+    bool _rebuildAll = true;  // new settings: the next build cannot be limited to the obstacles' tiles
     bool _warnedNoGround = false;
     int _buildCount = 0;
-    std::vector<NavObstacle> _valid;  // scratch: the obstacles that go into a build
+    std::vector<NavObstacle> _valid;    // the obstacles that go into a build
+    std::vector<NavObstacle> _inMesh;   // scratch: the obstacles of the mesh before an update
+    std::vector<NavObstacle> _changed;  // scratch: the obstacles removed or added by an update
+    std::vector<char> _matched;         // scratch of Difference
 };
 
 }  // namespace engine

@@ -69,11 +69,13 @@ void PathAgent::Update() {
     _follower.SetMaxSpeed(_maxSpeed);
     _follower.SetAngularSpeed(_angularSpeed);
     // Others may have turned the object (a tween at the end of the last walk): turn from there.
-    _follower.SetFacing(transform.Rotation());
+    const Quaternion rotation = transform.Rotation();
+    if (!_written || rotation != *_written) _follower.SetFacing(rotation);
     const PathFollower::Step step = _follower.Advance(transform.Position(), Time::DeltaTime());
     transform.SetPosition(step.position);
     if (step.facing) {
         transform.SetRotation(*step.facing);
+        _written = transform.Rotation();
     }
 }
 

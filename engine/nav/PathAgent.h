@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -74,6 +76,9 @@ private:
     float _stoppingDistance = 0.05f;
     float _angularSpeed = 360.0f;
     PathFollower _follower;
+    // The rotation this agent last gave its object: while the object still has it, the
+    // follower's own yaw stands and need not be read back from the rotation.
+    std::optional<Quaternion> _written;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/services/Log.h"
 
@@ -43,12 +44,19 @@ GameObject* FindHandlerInParents(GameObject* object) {
 template <class Handler, class F>
 void Execute(GameObject* object, F fn) {
     if (!object) return;
-    std::vector<Ref<Component>> targets;
+    // An object has few handlers: they fit in place, and only a crowd of them goes to the heap.
+    constexpr size_t InPlace = 8;
+    std::array<Ref<Component>, InPlace> near;
+    std::vector<Ref<Component>> more;
+    size_t count = 0;
     for (const auto& c : object->Components()) {
-        if (dynamic_cast<Handler*>(c.get())) targets.emplace_back(c.get());
+        if (!dynamic_cast<Handler*>(c.get())) continue;
+        if (count < InPlace) near[count] = c.get();
+        else more.emplace_back(c.get());
+        ++count;
     }
-    for (const auto& ref : targets) {
-        Component* c = ref.Get();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = i < InPlace ? near[i].Get() : more[i - InPlace].Get();
         if (c && c->IsActiveAndEnabled()) fn(*dynamic_cast<Handler*>(c));
     }
 }
@@ -113,9 +121,17 @@ void EventSystem::SetSelectedGameObject(GameObject* object, BaseEventData& data)
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPoint) {
-    Canvas::ForceUpdateCanvases();
     std::vector<RaycastResult> hits;
-    std::vector<Graphic*> graphics;
+    RaycastAll(screenPoint, hits);
+    return hits;
+}
+
+void EventSystem::RaycastAll(const Vector2& screenPoint, std::vector<RaycastResult>& hits) {
+    Canvas::ForceUpdateCanvases();
+    hits.clear();
+    // Kept between calls so that a hit test allocates nothing once warm; the engine runs on one
+    // thread, and nothing below calls back into the hit test.
+    static std::vector<Graphic*> graphics;
     // Canvases first drawn first; hits are collected bottom-most first and reversed at the end.
     for (Canvas* canvas : Canvas::CanvasesInDrawOrder()) {
         graphics.clear();
@@ -129,7 +145,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPoint) {
         }
     }
     std::reverse(hits.begin(), hits.end());
-    return hits;
+    graphics.clear();
 }
 
 void EventSystem::Process() {
@@ -142,7 +158,7 @@ void EventSystem::Process() {
 }
 
 void EventSystem::Press(const Vector2& position) {
-    _pressHits = RaycastAll(position);
+    RaycastAll(position, _pressHits);
     GameObject* hit = _pressHits.empty() ? nullptr : _pressHits.front().gameObject;
 
     PointerEventData data(this);
@@ -174,8 +190,8 @@ void EventSystem::Press(const Vector2& position) {
 void EventSystem::Release(const Vector2& position) {
     if (!_pressActive) return;
     _pressActive = false;
-    const std::vector<RaycastResult> hits = RaycastAll(position);
-    GameObject* hit = hits.empty() ? nullptr : hits.front().gameObject;
+    RaycastAll(position, _releaseHits);
+    GameObject* hit = _releaseHits.empty() ? nullptr : _releaseHits.front().gameObject;
     GameObject* press = _pointerPress.Get();
     _pointerPress.Reset();
 

@@ -66,6 +66,8 @@ public:
     // drawn first. Only active and enabled graphics with RaycastTarget() whose InputRect
     // contains the point count. Brings the canvases in step first.
     [[nodiscard]] static std::vector<RaycastResult> RaycastAll(const Vector2& screenPoint);
+    // The same into `hits` (cleared first), reusing its storage: a press allocates nothing.
+    static void RaycastAll(const Vector2& screenPoint, std::vector<RaycastResult>& hits);
 
     // Brings the canvases in step (Canvas::ForceUpdateCanvases), then reads engine::Input and
     // dispatches this frame's press and release.
@@ -88,6 +90,7 @@ private:
     Ref<GameObject> _selected;
     Ref<GameObject> _pointerPress;
     std::vector<RaycastResult> _pressHits;
+    std::vector<RaycastResult> _releaseHits;
     bool _pressActive = false;
     Vector2 _pressPosition{0.0f};
     Ref<GameObject> _rawPointerPress;

@@ -16,7 +16,8 @@ struct Extensions {
     //   1,000 to 9,999          thousands as a float, <= 2 decimals: 1,234 -> "1.23K", 9,999 -> "10K"
     //   below 1,000 (negatives included) the number grouped:      999 -> "999", -1,234 -> "-1,234"
     // The thousands are num / 1000 in single precision and round on their 7 significant digits
-    // with halves away from zero (NumberFormat::Custom), so 1,005 gives "1.01K".
+    // with halves away from zero, as NumberFormat::Custom rounds, so 1,005 gives "1.01K".
+    // Allocates nothing: every label fits in the string's own buffer.
     [[nodiscard]] static std::string KiloFormat(int num);
 
     // Maps s from the range [a1, a2] onto [b1, b2]: (s - a1) * (b2 - b1) / (a2 - a1) + b1, in

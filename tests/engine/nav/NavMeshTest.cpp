@@ -286,5 +286,81 @@ TEST(NavMeshTest, MoveHandsOverTheMeshAndClearDropsIt) {
     EXPECT_FALSE(third.FindPath({-6, 0, 0}, {6, 0, 0}, corners));
 }
 
+// An update rebuilds only the tiles the changed footprints reach, and must leave the mesh a
+// whole build of the new layout would give: the same polygons and the same paths, near the
+// change and far from it. The ground spans three tiles a side.
+struct UpdateCase {
+    const char* name;
+    std::vector<NavObstacle> before;
+    std::vector<NavObstacle> after;
+    std::vector<NavObstacle> changed;  // removed and added
+};
+
+TEST(NavMeshTest, AnUpdateGivesTheMeshAWholeBuildWouldGive) {
+    const NavObstacle wall{{0, 0, 0}, {0.5f, 1, 6}, 0};
+    const NavObstacle seam{{-2.8f, 0, -2.8f}, {1.5f, 1, 1.5f}, 20};  // on a corner of four tiles
+    const NavObstacle moved{{-2.8f, 0, 3.0f}, {1.5f, 1, 1.5f}, 20};
+    const NavObstacle corner{{8, 0, 8}, {1, 1, 1}, 0};
+    const NavObstacle outside{{30, 0, 30}, {1, 1, 1}, 0};
+    // Short of the seam at x = -2.8 by less than a tile's border: the next tile sees it too.
+    const NavObstacle nearSeam{{-4.6f, 0, 0.5f}, {1.2f, 1, 2}, 0};
+    const std::vector<UpdateCase> cases = {
+        {"add a wall across the route", {corner}, {corner, wall}, {wall}},
+        {"remove it", {corner, wall}, {corner}, {wall}},
+        {"move a box across tile seams", {seam, corner}, {moved, corner}, {seam, moved}},
+        {"add a box off the ground", {corner}, {corner, outside}, {outside}},
+        {"add a box just short of a tile seam", {corner}, {corner, nearSeam}, {nearSeam}},
+        {"add the same box twice", {corner}, {corner, corner}, {corner}},
+    };
+    const std::vector<std::pair<Vector3, Vector3>> routes = {
+        {{-8, 0, 0}, {8, 0, 0}}, {{-8, 0, -8}, {6, 0, 9}}, {{-9, 0, 9}, {9, 0, -9}}, {{-4, 0, -4}, {-1, 0, 4}},
+        {{-2.6f, 0, -3}, {-2.6f, 0, 3}}};
+    for (const UpdateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavMesh updated = BuildOrFail(c.before);
+        std::string error;
+        ASSERT_TRUE(updated.Update(c.after, c.changed, &error)) << error;
+        const NavMesh whole = BuildOrFail(c.after);
+        EXPECT_EQ(updated.PolygonCount(), whole.PolygonCount());
+        for (const auto& [from, to] : routes) {
+            std::vector<Vector3> expected;
+            std::vector<Vector3> corners;
+            const bool found = whole.FindPath(from, to, expected);
+            EXPECT_EQ(updated.FindPath(from, to, corners), found);
+            EXPECT_EQ(corners, expected);
+            if (found) {
+                EXPECT_GE(PathClearance(corners, c.after), MinClearance);
+            }
+        }
+    }
+}
+
+TEST(NavMeshTest, AFailedUpdateLeavesTheMeshAsItWas) {
+    const NavObstacle box{{0, 0, 0}, {2, 1, 2}, 0};
+    NavMesh mesh = BuildOrFail({box});
+    std::vector<Vector3> before;
+    ASSERT_TRUE(mesh.FindPath({-6, 0, 0}, {6, 0, 0}, before));
+    const int polygons = mesh.PolygonCount();
+
+    const NavObstacle everything{{0, 0, 0}, {20, 1, 20}, 0};
+    const NavObstacle broken{{0, 0, 0}, {-1, 1, 1}, 0};
+    for (const NavObstacle& bad : {everything, broken}) {
+        std::string error;
+        const std::vector<NavObstacle> after{box, bad};
+        const std::vector<NavObstacle> changed{bad};
+        EXPECT_FALSE(mesh.Update(after, changed, &error));
+        EXPECT_FALSE(error.empty());
+        std::vector<Vector3> corners;
+        ASSERT_TRUE(mesh.FindPath({-6, 0, 0}, {6, 0, 0}, corners));
+        EXPECT_EQ(corners, before);
+        EXPECT_EQ(mesh.PolygonCount(), polygons);
+    }
+    NavMesh empty;
+    std::string error;
+    const std::vector<NavObstacle> only{box};
+    EXPECT_FALSE(empty.Update(only, only, &error));
+    EXPECT_FALSE(empty.IsBuilt());
+}
+
 }  // namespace
 }  // namespace engine

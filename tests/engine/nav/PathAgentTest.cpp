@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavGround.h"
+#include "engine/nav/NavObstacleBox.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/services/Log.h"
 #include "engine/time/Time.h"
 #include "support/EngineFixture.h"
@@ -64,6 +67,36 @@ protected:
         return -1.0f;
     }
 };
+
+// A building placed across a walk under way: the agent's next request, made from where it
+// stands, brings the mesh up to date and goes around it.
+TEST_F(PathAgentTest, ABuildingPlacedMidWalkIsWalkedAroundFromTheNextRequest) {
+    AddGround({40, 20});
+    PathAgent* agent = AddAgent({-15, 0, 0}, 3.5f);
+    ASSERT_TRUE(agent->RequestPath({-15, 0, 0}, {15, 0, 0}));
+    EXPECT_EQ(agent->Corners().size(), 2u) << "open sand: a straight walk";
+    Step(60);
+    const int builds = Engine::Current().Navigation().BuildCount();
+
+    const NavObstacle footprint{{4, 1, 0}, {2, 1, 3}, 0};
+    GameObject* building = GameObject::Create("Building");
+    building->GetTransform().SetPosition({4, 0, 0});
+    auto* box = building->AddComponent<NavObstacleBox>();
+    box->SetCenter({0, 1, 0});
+    box->SetSize({4, 2, 6});
+    const Vector3 here = agent->GetTransform().Position();
+    ASSERT_LT(PathClearance({here, {15, 0, 0}}, footprint), 0.0f) << "the building stands across the walk";
+    ASSERT_TRUE(agent->RequestPath(here, {15, 0, 0}));
+    EXPECT_EQ(Engine::Current().Navigation().BuildCount(), builds + 1);
+    ASSERT_GE(agent->Corners().size(), 3u);
+
+    float clearance = 1e9f;
+    const float arrival = WalkToEnd(*agent, PathLength(agent->Corners()) / 3.5f + 1.0f, [&](Vector3 position) {
+        clearance = std::min(clearance, FootprintDistance(position, footprint));
+    });
+    ASSERT_GT(arrival, 0.0f) << "never reached the end";
+    EXPECT_GT(clearance, 0.25f);
+}
 
 struct AroundCase {
     const char* name;

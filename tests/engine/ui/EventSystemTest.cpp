@@ -56,10 +56,14 @@ TEST(EventSystemRaycast, HitsComeTopMostFirstAndSkipWhatCannotBeHit) {
         {"disabled graphic", [&] { icon->SetEnabled(false); }, {"Panel"}},
         {"inactive canvas", [&] { back->GetGameObject().SetActive(false); }, {}},
     };
+    // The form that fills a kept buffer must not keep anything of the answer before.
+    std::vector<engine::RaycastResult> kept = hits;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.change();  // cumulative
         EXPECT_EQ(Names(EventSystem::RaycastAll(centre)), c.expected);
+        EventSystem::RaycastAll(centre, kept);
+        EXPECT_EQ(Names(kept), c.expected);
     }
     // Edges: the min edge belongs to the rectangle, the max edge does not.
     back->GetGameObject().SetActive(true);
