@@ -227,6 +227,7 @@ bool Application::Boot(std::string& error) {
         }
     } else {
         Log::Info("Audio: headless run; sounds stay silent");
+        if (_options.headlessDraw) _engine->onDraw = [this] { _options.headlessDraw(*_engine); };
     }
     if (!_engine->Scenes().LoadScene(0, &error)) return false;
     if (_options.autoplay) {

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class Engine;
+
 // What one run of the program does; filled from the command line.
 struct RunOptions {
     bool headless = false;             // no window; fixed 1/60 s frames
@@ -29,6 +31,9 @@ struct RunOptions {
     // Called after each frame of the run, before the run checks its limits (benchmarks read
     // their per-frame figures here); not set from the command line.
     std::function<void()> afterFrame;
+    // Headless runs only: called in every frame's draw phase, for programs that draw each
+    // frame themselves (the drawn-frame benchmarks). Not settable from the command line.
+    std::function<void(Engine&)> headlessDraw;
 };
 
 }  // namespace engine
