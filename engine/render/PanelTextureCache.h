@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class ProceduralImage;
+
 // The pieces rounded panels are drawn from, generated at the exact pixel size they are drawn
 // at so their edges stay crisp: a fill, a border ring and a soft shadow, each a 9-slice
 // texture whose straight strip between the corners is kStrip pixels long. Panels animated in
@@ -23,12 +25,26 @@ public:
     // Long enough that a software renderer can repeat it instead of stretching it.
     static constexpr int kStrip = 128;
 
+    // How the straight strips look across, counted in rows (columns) from the texture's edge
+    // inwards, over the corner's depth: rows before `from` and from `to` up to `solidFrom` are
+    // wholly transparent in every strip, rows from `solidFrom` on wholly opaque. Drawing can
+    // then skip the transparent rows and fill the opaque ones, which puts down the same pixels.
+    struct Band {
+        int from = 0;
+        int to = 0;
+        int solidFrom = 0;
+    };
+
     struct Piece {
         // Null if the texture could not be created (logged).
         const Texture* texture = nullptr;
         // The shape's edge lies this many pixels inside the texture's edge.
         float margin = 0.0f;
+        Band band;
     };
+
+    // The band of a tinted piece's strips (alpha of `image` times `tintAlpha`).
+    [[nodiscard]] static Band MeasureBand(const ProceduralImage& image, std::uint8_t tintAlpha);
 
     explicit PanelTextureCache(SDL_Renderer* renderer, std::size_t capacity = 64);
     ~PanelTextureCache();
@@ -52,6 +68,7 @@ private:
         std::uint32_t tint = 0;
         std::uint64_t lastUse = 0;
         float margin = 0.0f;
+        Band band;
         std::unique_ptr<Texture> texture;
     };
 

@@ -106,7 +106,8 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* target, bool software)
       _software(software),
       _textures(renderer),
       _texts(renderer, software),
-      _panels(renderer) {
+      _panels(renderer),
+      _composites(renderer) {
     SetContentRoot(_contentRoot);
     SetSoftwareShortcuts(software);
 }
@@ -286,7 +287,8 @@ void Renderer::Copy(const Texture& texture, int sx, int sy, int w, int h, float 
     ++_stats.drawCalls;
 }
 
-void Renderer::RepeatedNineSlice(const Texture& texture, const SDL_FRect& dst, Centre centre, const Color& fill) {
+void Renderer::RepeatedNineSlice(const Texture& texture, const SDL_FRect& dst, Centre centre, const Color& fill,
+                                 const PanelTextureCache::Band& band) {
     const int k = static_cast<int>(texture.Slice().left);
     const int size = texture.Width();
     const int strip = size - 2 * k;
@@ -300,6 +302,14 @@ void Renderer::RepeatedNineSlice(const Texture& texture, const SDL_FRect& dst, C
         // Too small for whole corners: shrink them, stretching as SDL does.
         const NineSlice slice = BuildNineSlice(
             dst, {static_cast<float>(size), static_cast<float>(texture.Height())}, texture.Slice(), {255, 255, 255, 255});
+        ApplyPendingClear();
+        const SliceCompositeCache::Composite composite = _composites.Get(texture, slice);
+        if (composite.texture != nullptr) {
+            ApplyClip();
+            SDL_RenderCopy(_renderer.get(), composite.texture->Native(), nullptr, &composite.at);
+            ++_stats.drawCalls;
+            return;
+        }
         Geometry(texture.Native(), slice.vertices.data(), static_cast<int>(slice.vertices.size()),
                  slice.indices.data(), static_cast<int>(slice.indices.size()));
         return;
@@ -309,15 +319,29 @@ void Renderer::RepeatedNineSlice(const Texture& texture, const SDL_FRect& dst, C
     Copy(texture, size - k, 0, k, k, fx(x1 - k), fx(y0));
     Copy(texture, 0, size - k, k, k, fx(x0), fx(y1 - k));
     Copy(texture, size - k, size - k, k, k, fx(x1 - k), fx(y1 - k));
-    for (int x = x0 + k; x < x1 - k; x += strip) {
+    // Only the strips' mixed rows go through the blender; their solid inner rows are filled.
+    const int from = std::clamp(band.from, 0, k);
+    const int to = std::clamp(band.to, from, k);
+    const int solid = std::clamp(band.solidFrom, to, k);
+    const int depth = to - from;
+    for (int x = x0 + k; x < x1 - k && depth > 0; x += strip) {
         const int w = std::min(strip, x1 - k - x);
-        Copy(texture, k, 0, w, k, fx(x), fx(y0));
-        Copy(texture, k, size - k, w, k, fx(x), fx(y1 - k));
+        Copy(texture, k, from, w, depth, fx(x), fx(y0 + from));
+        Copy(texture, k, size - to, w, depth, fx(x), fx(y1 - to));
     }
-    for (int y = y0 + k; y < y1 - k; y += strip) {
+    for (int y = y0 + k; y < y1 - k && depth > 0; y += strip) {
         const int h = std::min(strip, y1 - k - y);
-        Copy(texture, 0, k, k, h, fx(x0), fx(y));
-        Copy(texture, size - k, k, k, h, fx(x1 - k), fx(y));
+        Copy(texture, from, k, depth, h, fx(x0 + from), fx(y));
+        Copy(texture, size - to, k, depth, h, fx(x1 - to), fx(y));
+    }
+    if (solid < k) {
+        const float thick = fx(k - solid);
+        const float across = fx(x1 - x0 - 2 * k);
+        const float down = fx(y1 - y0 - 2 * k);
+        DrawRect({fx(x0 + k), fx(y0 + solid), across, thick}, fill);
+        DrawRect({fx(x0 + k), fx(y1 - k), across, thick}, fill);
+        DrawRect({fx(x0 + solid), fx(y0 + k), thick, down}, fill);
+        DrawRect({fx(x1 - k), fx(y0 + k), thick, down}, fill);
     }
     if (centre == Centre::Fill) {
         DrawRect({fx(x0 + k), fx(y0 + k), fx(x1 - x0 - 2 * k), fx(y1 - y0 - 2 * k)}, fill);
@@ -360,7 +384,7 @@ void Renderer::Panel(PanelTextureCache::Kind kind, const SDL_FRect& rect, float 
         } else if (kind == PanelTextureCache::Kind::Fill && tint.a == 255) {
             centre = Centre::Fill;
         }
-        RepeatedNineSlice(*piece.texture, dst, centre, color);
+        RepeatedNineSlice(*piece.texture, dst, centre, color, piece.band);
         return;
     }
     const NineSlice slice =

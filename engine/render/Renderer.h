@@ -18,6 +18,7 @@
 #include "engine/render/PanelTextureCache.h"
 #include "engine/render/RenderLibraries.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/SliceCompositeCache.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/TextStyle.h"
 #include "engine/render/TextureCache.h"
@@ -145,7 +146,9 @@ private:
 
     void Panel(PanelTextureCache::Kind kind, const SDL_FRect& rect, float radius, float size, const Color& color,
                bool centreHidden);
-    void RepeatedNineSlice(const Texture& texture, const SDL_FRect& dst, Centre centre, const Color& fill);
+    // `band` tells which rows of the strips need drawing (the rest are clear, or solid in `fill`).
+    void RepeatedNineSlice(const Texture& texture, const SDL_FRect& dst, Centre centre, const Color& fill,
+                           const PanelTextureCache::Band& band);
     void Copy(const Texture& texture, int sx, int sy, int w, int h, float dx, float dy);
     // Opaque untextured triangles written into the offscreen surface without SDL; false (and
     // nothing drawn) when the surface cannot be written, for SDL to draw them instead.
@@ -177,6 +180,7 @@ private:
     FontCache _fonts;
     TextCache _texts;
     PanelTextureCache _panels;
+    SliceCompositeCache _composites;
     WorldPass _world;
     FlatTriangleFiller _filler;
 

@@ -8,7 +8,11 @@
 
 namespace engine {
 
-Texture::Texture(SDL_Texture* texture) : _texture(texture) {
+namespace {
+std::uint64_t g_nextTextureId = 1;
+}  // namespace
+
+Texture::Texture(SDL_Texture* texture) : _texture(texture), _id(g_nextTextureId++) {
     if (_texture == nullptr) {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,9 @@ public:
                                                             SDL_Color tint = SDL_Color{255, 255, 255, 255});
 
     [[nodiscard]] SDL_Texture* Native() const { return _texture; }
+    // Unique among all textures of the run, unlike the address, which a later texture may reuse:
+    // what caches of things made from a texture key on.
+    [[nodiscard]] std::uint64_t Id() const { return _id; }
     [[nodiscard]] int Width() const { return _width; }
     [[nodiscard]] int Height() const { return _height; }
 
@@ -55,6 +59,7 @@ public:
 
 private:
     SDL_Texture* _texture = nullptr;
+    std::uint64_t _id = 0;
     int _width = 0;
     int _height = 0;
     SliceBorder _slice;
