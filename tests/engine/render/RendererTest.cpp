@@ -516,3 +516,54 @@ TEST(RendererWorldFill, GivesTheSamePixelsAsSdlsOwnTriangles) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// Panels as the HUD and building panels have them: pills too short for their corners (drawn
+// from a composite once seen twice), and large opaque and translucent cards (strips drawn in
+// bands).
+void DrawPanels(Renderer& r) {
+    r.BeginFrame(kBackground);
+    const struct {
+        SDL_FRect rect;
+        float radius;
+        float alpha;
+        float shadow;
+    } panels[] = {
+        {{16, 31, 210, 52}, 26, 0.85f, 4.5f}, {{312, 34, 56, 45}, 7, 1.0f, 5.0f},   {{321, 42, 38, 10}, 5, 1.0f, 5.0f},
+        {{12, 452, 516, 488}, 18, 1.0f, 5.0f}, {{236, 624, 25, 19}, 9.5f, 1.0f, 5}, {{340, 747, 170, 70}, 14, 0.55f, 2.75f},
+        {{24.5f, 300.25f, 300.5f, 60.75f}, 30, 1.0f, 5.0f},
+    };
+    for (const auto& p : panels) {
+        r.DrawRoundedPanel(p.rect, p.radius, Color(0.35f, 0.24f, 0.16f, p.alpha), Color(1.0f, 0.84f, 0.59f, p.alpha), 1.5f,
+                           p.shadow);
+    }
+}
+
+TEST(RendererPanels, DrawTheSamePixelsWhenTheirPiecesAreComposedAndReused) {
+    std::string error;
+    auto renderer = Renderer::CreateOffscreen(kWidth, kHeight, &error);
+    ASSERT_NE(renderer, nullptr) << error;
+    std::vector<SurfacePtr> frames;
+    for (int frame = 0; frame < 3; ++frame) {
+        DrawPanels(*renderer);
+        frames.emplace_back(renderer->ReadPixels());
+        renderer->EndFrame();
+        ASSERT_NE(frames.back(), nullptr);
+    }
+    for (std::size_t f = 1; f < frames.size(); ++f) {
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const SDL_Color a = PixelAt(frames[0].get(), x, y);
+                const SDL_Color b = PixelAt(frames[f].get(), x, y);
+                differing += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "frame " << f << " against the first, drawn without composites";
+    }
+}
+
+}  // namespace
+}  // namespace engine::test
