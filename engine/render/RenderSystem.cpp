@@ -104,7 +104,9 @@ void DrawText(Renderer& renderer, const Text& text, const Rectangle& screenRect,
     if (text.GetText().empty()) return;
     const Color color = text.DrawColor();
     if (color.a <= 0.0f) return;
-    TextStyle style;
+    // One style for every text drawn (each of its fields is set below): assigning the font
+    // path then reuses the string's buffer instead of allocating one per text per frame.
+    static TextStyle style;
     style.font = text.DrawnFont();
     style.size = std::max(1, static_cast<int>(text.FontSize() * scale + 0.5f));
     style.color = color;
@@ -161,14 +163,18 @@ void DrawWorldGraphics(Renderer& renderer, Camera* camera, const std::vector<con
 void RenderSystem::Draw(Engine&, Renderer& renderer) {
     Camera* camera = Camera::Main();
     renderer.BeginFrame(camera ? camera->BackgroundColor() : kDefaultBackground);
-    std::vector<const Graphic*> worldGraphics;
+    // Kept between frames, so that a frame fills storage it already has.
+    static std::vector<const Graphic*> worldGraphics;
+    static std::vector<Canvas*> canvases;
+    static std::vector<Graphic*> graphics;
+    worldGraphics.clear();
     DrawWorld(renderer, camera, worldGraphics);
     const float scale = ScreenScale(renderer);
     DrawWorldGraphics(renderer, camera, worldGraphics, scale);
 
     Canvas::ForceUpdateCanvases();
-    std::vector<Graphic*> graphics;
-    for (Canvas* canvas : Canvas::CanvasesInDrawOrder()) {
+    Canvas::CanvasesInDrawOrder(canvases);
+    for (Canvas* canvas : canvases) {
         graphics.clear();
         canvas->GraphicsInDrawOrder(graphics);
         for (Graphic* g : graphics) {
@@ -181,6 +187,10 @@ void RenderSystem::Draw(Engine&, Renderer& renderer) {
             }
         }
     }
+    // No pointers outlive the frame; the storage stays.
+    worldGraphics.clear();
+    canvases.clear();
+    graphics.clear();
 }
 
 }  // namespace engine

@@ -181,9 +181,22 @@ void Canvas::ForceUpdateCanvases() {
 }
 
 std::vector<Canvas*> Canvas::CanvasesInDrawOrder() {
-    std::vector<Canvas*> out = RootCanvases();
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->_sortingOrder < b->_sortingOrder; });
+    std::vector<Canvas*> out;
+    CanvasesInDrawOrder(out);
     return out;
+}
+
+void Canvas::CanvasesInDrawOrder(std::vector<Canvas*>& out) {
+    const std::vector<Canvas*>& roots = RootCanvases();
+    out.assign(roots.begin(), roots.end());
+    // A stable insertion sort by sorting order: a handful of canvases, and std::stable_sort
+    // would take a scratch buffer from the heap every frame.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Canvas* canvas = out[i];
+        std::size_t j = i;
+        for (; j > 0 && out[j - 1]->_sortingOrder > canvas->_sortingOrder; --j) out[j] = out[j - 1];
+        out[j] = canvas;
+    }
 }
 
 void Canvas::GraphicsInDrawOrder(std::vector<Graphic*>& out) const {

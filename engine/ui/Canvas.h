@@ -66,6 +66,8 @@ public:
     // scenes: enabled canvases are kept in a list, put in search order again only after a
     // canvas is enabled or disabled or the object tree changed shape.
     [[nodiscard]] static std::vector<Canvas*> CanvasesInDrawOrder();
+    // The same into `out` (emptied first), which keeps its storage: no allocation per frame.
+    static void CanvasesInDrawOrder(std::vector<Canvas*>& out);
     // The active and enabled graphics under this canvas, first drawn first.
     void GraphicsInDrawOrder(std::vector<Graphic*>& out) const;
 

@@ -32,8 +32,9 @@ void Text::Reflect(TypeBuilder<Text>& type) {
         });
 }
 
-std::string Text::DrawnFont() const {
-    if (_bold && _font == "fonts/DejaVuSans.ttf") return "fonts/DejaVuSans-Bold.ttf";
+const std::string& Text::DrawnFont() const {
+    static const std::string kBold = "fonts/DejaVuSans-Bold.ttf";
+    if (_bold && _font == "fonts/DejaVuSans.ttf") return kBold;
     return _font;
 }
 

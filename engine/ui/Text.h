@@ -35,7 +35,7 @@ public:
     void SetAlignment(TextAnchor alignment) { _alignment = alignment; }
     [[nodiscard]] bool Bold() const { return _bold; }
     // The font file drawn: the bundled bold face for bold text in the default font, else Font().
-    [[nodiscard]] std::string DrawnFont() const;
+    [[nodiscard]] const std::string& DrawnFont() const;
     void SetBold(bool bold) { _bold = bold; }
 
 private:
