@@ -35,7 +35,7 @@ TextCache::TextCache(SDL_Renderer* renderer, bool keepTints, std::size_t capacit
 TextCache::~TextCache() = default;
 
 const Texture* TextCache::TintOf(Entry& entry, SDL_Color color) {
-    if (entry.pixels == nullptr || SameColor(color, SDL_Color{255, 255, 255, 255})) {
+    if (entry.coverage.empty() || SameColor(color, SDL_Color{255, 255, 255, 255})) {
         return entry.texture.get();
     }
     ++_clock;
@@ -45,31 +45,34 @@ const Texture* TextCache::TintOf(Entry& entry, SDL_Color color) {
             return tint.texture.get();
         }
     }
-    SDL_Surface* white = entry.pixels.get();
+    const int w = entry.texture->Width();
+    const int h = entry.texture->Height();
     std::unique_ptr<SDL_Surface, SurfaceDeleter> tinted(
-        SDL_CreateRGBSurfaceWithFormat(0, white->w, white->h, 32, SDL_PIXELFORMAT_ARGB8888));
+        SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (tinted == nullptr) {
         return entry.texture.get();
     }
     const Uint32 rgb = (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | Uint32{color.b};
-    for (int y = 0; y < white->h; ++y) {
-        const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(white->pixels) + y * white->pitch);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* in = entry.coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
         auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(tinted->pixels) + y * tinted->pitch);
-        for (int x = 0; x < white->w; ++x) {
-            const Uint32 coverage = in[x] >> 24;
-            out[x] = (((coverage * color.a + 127) / 255) << 24) | rgb;
+        for (int x = 0; x < w; ++x) {
+            out[x] = (((Uint32{in[x]} * color.a + 127) / 255) << 24) | rgb;
         }
     }
     std::unique_ptr<Texture> texture = Texture::FromSurface(_renderer, tinted.get(), nullptr);
     if (texture == nullptr) {
         return entry.texture.get();
     }
-    const std::size_t bytes = static_cast<std::size_t>(white->w) * static_cast<std::size_t>(white->h) * 4;
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     if (entry.tints.size() < kTintsPerText) {
         entry.tints.push_back(Tint{color, _clock, std::move(texture)});
         entry.bytes += bytes;
         _bytes += bytes;
-        return entry.tints.back().texture.get();
+        const Texture* made = entry.tints.back().texture.get();
+        // A tint counts against the budget like a text; the entry tinted is the newest, and stays.
+        EvictToFit();
+        return made;
     }
     Tint& oldest = *std::min_element(entry.tints.begin(), entry.tints.end(),
                                      [](const Tint& a, const Tint& b) { return a.lastUse < b.lastUse; });
@@ -120,12 +123,21 @@ const Texture* TextCache::Get(TTF_Font* font, std::string_view utf8, int wrapWid
     }
     ++_renders;
     std::size_t bytes = static_cast<std::size_t>(texture->Width()) * static_cast<std::size_t>(texture->Height()) * 4;
-    if (_keepTints && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
-        bytes *= 2;
-    } else {
-        pixels.reset();
+    std::vector<std::uint8_t> coverage;
+    if (_keepTints && surface->format->format == SDL_PIXELFORMAT_ARGB8888 && surface->w == texture->Width() &&
+        surface->h == texture->Height()) {
+        coverage.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            std::uint8_t* out = coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->w);
+            for (int x = 0; x < surface->w; ++x) {
+                out[x] = static_cast<std::uint8_t>(in[x] >> 24);
+            }
+        }
+        bytes += coverage.size();
     }
-    _entries.push_front(Entry{font, wrapWidth, lineAlign, text, std::move(texture), std::move(pixels), {}, bytes});
+    pixels.reset();
+    _entries.push_front(Entry{font, wrapWidth, lineAlign, text, std::move(texture), std::move(coverage), {}, bytes});
     _bytes += bytes;
     _index.emplace(_entries.front().View(), _entries.begin());
     EvictToFit();

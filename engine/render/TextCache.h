@@ -27,7 +27,9 @@ public:
 
     // `keepTints`: also serve tinted copies (see Get), for renderers whose colour-modulated
     // drawing is slow (SDL's software renderer).
-    TextCache(SDL_Renderer* renderer, bool keepTints, std::size_t capacity = 512, std::size_t byteBudget = 64u << 20);
+    // The budget counts every texture's pixels and the coverage kept for tints; a frame's texts
+    // take a few megabytes, the rest holds texts that changed (balances, income) until evicted.
+    TextCache(SDL_Renderer* renderer, bool keepTints, std::size_t capacity = 512, std::size_t byteBudget = 16u << 20);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -76,8 +78,9 @@ private:
         LineAlign lineAlign = LineAlign::Left;
         std::string text;
         std::unique_ptr<Texture> texture;
-        // The rendered white pixels, kept to make tints from.
-        std::unique_ptr<SDL_Surface, SurfaceDeleter> pixels;
+        // The rendered glyphs' coverage (alpha), one byte a pixel, kept to make tints from; the
+        // rendered surface itself goes once uploaded. Empty when tints are not kept.
+        std::vector<std::uint8_t> coverage;
         std::vector<Tint> tints;
         std::size_t bytes = 0;
         [[nodiscard]] KeyView View() const { return {font, wrapWidth, lineAlign, text}; }

@@ -96,13 +96,24 @@ TEST_F(TextCacheTest, TintsAreCopiesOfTheRenderedGlyphs) {
 }
 
 TEST_F(TextCacheTest, StaysWithinItsByteBudget) {
-    TextCache cache(_renderer->Native(), false, 100, 20000);
-    for (int i = 0; i < 30; ++i) {
-        ASSERT_NE(cache.Get(_font, fmt::format("label number {}", i)), nullptr);
-        EXPECT_LE(cache.Bytes(), 20000u);
+    // Tinted copies count too: each text here is drawn in two colours, as a label and its shadow.
+    for (const bool tints : {false, true}) {
+        SCOPED_TRACE(tints ? "with tints" : "white only");
+        TextCache cache(_renderer->Native(), tints, 100, 100000);
+        const SDL_Color colours[] = {{255, 200, 90, 255}, {0, 0, 0, 89}};
+        for (int i = 0; i < 30; ++i) {
+            const std::string text = fmt::format("label number {}", i);
+            ASSERT_NE(cache.Get(_font, text), nullptr);
+            for (const SDL_Color& colour : colours) {
+                const Texture* tinted = cache.Get(_font, text, 0, TextCache::LineAlign::Left, &colour);
+                ASSERT_NE(tinted, nullptr);
+                EXPECT_GT(tinted->Width(), 0) << "the texture handed out is alive";
+            }
+            EXPECT_LE(cache.Bytes(), 100000u);
+        }
+        EXPECT_LT(cache.Count(), 30u);
+        EXPECT_GT(cache.Count(), 0u);
     }
-    EXPECT_LT(cache.Count(), 30u);
-    EXPECT_GT(cache.Count(), 0u);
 }
 
 TEST_F(TextCacheTest, FontsAndImagesThatCannotBeLoadedAreReportedOnceAndReplaced) {
