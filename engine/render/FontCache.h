@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -10,11 +12,14 @@
 
 namespace engine {
 
-// TrueType fonts opened once per (file, point size) and kept until the cache is destroyed.
-// SDL_ttf must be initialised for the cache's whole life (RenderLibraries sees to that).
+// TrueType fonts opened once per (file, point size). A popup that grows asks for a new size
+// every frame, and each open font holds its own face and glyph cache, so at most `capacity`
+// fonts stay open: past that the least recently used one is closed, and `onClose` (when set)
+// hears of it first, so that whatever was keyed on it can go. SDL_ttf must be initialised for
+// the cache's whole life (RenderLibraries sees to that).
 class FontCache {
 public:
-    FontCache() = default;
+    explicit FontCache(std::size_t capacity = 24) : _capacity(capacity < 1 ? 1 : capacity) {}
     ~FontCache();
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
@@ -25,8 +30,11 @@ public:
 
     // The font at `path` in `pointSize` points (at 72 dpi, so points are pixels), opened on
     // first use. Null if the file cannot be opened; that is logged once per file and size.
-    // The font stays owned by the cache.
+    // The font stays owned by the cache, and open at least until the next call.
     [[nodiscard]] TTF_Font* Get(std::string_view path, int pointSize);
+
+    // Called with a font just before the cache closes it to make room.
+    std::function<void(TTF_Font*)> onClose;
 
     // Number of fonts currently open.
     [[nodiscard]] std::size_t Count() const;
@@ -48,8 +56,15 @@ private:
         int size = 0;
     };
 
+    struct Open {
+        TTF_Font* font = nullptr;
+        std::uint64_t lastUse = 0;
+    };
+
     std::filesystem::path _root;
-    std::map<Key, TTF_Font*, KeyLess> _fonts;
+    std::size_t _capacity = 0;
+    std::uint64_t _clock = 0;
+    std::map<Key, Open, KeyLess> _fonts;
 };
 
 }  // namespace engine

@@ -9,8 +9,8 @@
 
 namespace engine {
 
-PanelTextureCache::PanelTextureCache(SDL_Renderer* renderer, std::size_t capacity)
-    : _renderer(renderer), _capacity(std::max<std::size_t>(capacity, 1)) {}
+PanelTextureCache::PanelTextureCache(SDL_Renderer* renderer, std::size_t capacity, std::size_t byteBudget)
+    : _renderer(renderer), _capacity(std::max<std::size_t>(capacity, 1)), _byteBudget(byteBudget) {}
 
 PanelTextureCache::~PanelTextureCache() = default;
 
@@ -86,13 +86,16 @@ PanelTextureCache::Piece PanelTextureCache::Get(Kind kind, int radius, int size,
         ++_generated;
     }
 
-    if (_entries.size() >= _capacity) {
+    const std::size_t bytes = static_cast<std::size_t>(image.Width()) * static_cast<std::size_t>(image.Height()) * 4;
+    while (!_entries.empty() && (_entries.size() >= _capacity || _bytes + bytes > _byteBudget)) {
         const auto oldest = std::min_element(_entries.begin(), _entries.end(),
                                              [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+        _bytes -= oldest->bytes;
         _entries.erase(oldest);
     }
+    _bytes += bytes;
     _entries.push_back(Entry{kind, radius, size, packed, _clock, static_cast<float>(image.Margin()),
-                             MeasureBand(image, color.a), std::move(texture)});
+                             MeasureBand(image, color.a), bytes, std::move(texture)});
     return {_entries.back().texture.get(), _entries.back().margin, _entries.back().band};
 }
 

@@ -17,7 +17,7 @@ class ProceduralImage;
 // at so their edges stay crisp: a fill, a border ring and a soft shadow, each a 9-slice
 // texture whose straight strip between the corners is kStrip pixels long. Panels animated in
 // size ask for many sizes in a row, so the cache keeps the most recently used `capacity`
-// pieces and regenerates others on demand.
+// pieces, within `byteBudget` bytes of pixels, and regenerates others on demand.
 class PanelTextureCache {
 public:
     enum class Kind : std::uint8_t { Fill, Ring, Shadow };
@@ -46,7 +46,7 @@ public:
     // The band of a tinted piece's strips (alpha of `image` times `tintAlpha`).
     [[nodiscard]] static Band MeasureBand(const ProceduralImage& image, std::uint8_t tintAlpha);
 
-    explicit PanelTextureCache(SDL_Renderer* renderer, std::size_t capacity = 64);
+    explicit PanelTextureCache(SDL_Renderer* renderer, std::size_t capacity = 64, std::size_t byteBudget = 8u << 20);
     ~PanelTextureCache();
     PanelTextureCache(const PanelTextureCache&) = delete;
     PanelTextureCache& operator=(const PanelTextureCache&) = delete;
@@ -57,6 +57,7 @@ public:
     [[nodiscard]] Piece Get(Kind kind, int radius, int size, const SDL_Color* tint = nullptr);
 
     [[nodiscard]] std::size_t Count() const { return _entries.size(); }
+    [[nodiscard]] std::size_t Bytes() const { return _bytes; }
     // Number of textures generated so far.
     [[nodiscard]] std::uint64_t Generated() const { return _generated; }
 
@@ -69,11 +70,14 @@ private:
         std::uint64_t lastUse = 0;
         float margin = 0.0f;
         Band band;
+        std::size_t bytes = 0;
         std::unique_ptr<Texture> texture;
     };
 
     SDL_Renderer* _renderer = nullptr;
     std::size_t _capacity = 0;
+    std::size_t _byteBudget = 0;
+    std::size_t _bytes = 0;
     std::uint64_t _clock = 0;
     std::uint64_t _generated = 0;
     std::vector<Entry> _entries;

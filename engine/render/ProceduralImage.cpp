@@ -35,6 +35,46 @@ SquareLayout Layout(int margin, int reach, int strip) {
     return {margin, corner, size, size * 0.5f, size * 0.5f - static_cast<float>(margin)};
 }
 
+// Fills a square rounded-shape image from `alpha(px, py)` (pixel centres), which must be the
+// same under mirroring about the centre and, in a straight strip, the same all along it, as
+// every shape here is: only the top-left quadrant is computed, a strip's pixels once per row
+// (column), and the rest copied. The values are exactly those of computing every pixel, since
+// mirrored centres lie at exactly opposite offsets and along a strip only the offset across it
+// enters the distance.
+template <typename Alpha>
+void FillSquare(std::vector<std::uint32_t>& pixels, int size, int corner, Alpha alpha) {
+    const int half = (size + 1) / 2;
+    const auto put = [&](int x, int y, std::uint32_t value) {
+        const auto at = [&](int px, int py) {
+            pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(size) + static_cast<std::size_t>(px)] = value;
+        };
+        at(x, y);
+        at(size - 1 - x, y);
+        at(x, size - 1 - y);
+        at(size - 1 - x, size - 1 - y);
+    };
+    const auto pixel = [](float a) {
+        return (static_cast<std::uint32_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f)) << 24) | 0x00FFFFFFu;
+    };
+    std::vector<std::uint32_t> leftStrip(static_cast<std::size_t>(std::max(corner, 0)));
+    for (int y = 0; y < half; ++y) {
+        std::uint32_t topStrip = 0;
+        for (int x = 0; x < half; ++x) {
+            std::uint32_t value = 0;
+            if (y < corner && x > corner) {
+                value = topStrip;
+            } else if (x < corner && y > corner) {
+                value = leftStrip[static_cast<std::size_t>(x)];
+            } else {
+                value = pixel(alpha(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+            }
+            if (y < corner && x == corner) topStrip = value;
+            if (x < corner && y == corner) leftStrip[static_cast<std::size_t>(x)] = value;
+            put(x, y, value);
+        }
+    }
+}
+
 }  // namespace
 
 ProceduralImage::ProceduralImage(int width, int height, int margin, int corner)
@@ -90,13 +130,9 @@ ProceduralImage ProceduralImage::RoundedRect(int radius, int strip) {
     radius = std::max(radius, 0);
     const SquareLayout l = Layout(1, radius, strip);
     ProceduralImage image(l.size, l.size, l.margin, l.corner);
-    for (int y = 0; y < l.size; ++y) {
-        for (int x = 0; x < l.size; ++x) {
-            const float d = RoundedRectDistance(x + 0.5f, y + 0.5f, l.centre, l.centre, l.half, l.half,
-                                                static_cast<float>(radius));
-            image.SetAlpha(x, y, Coverage(d));
-        }
-    }
+    FillSquare(image._pixels, l.size, l.corner, [&](float px, float py) {
+        return Coverage(RoundedRectDistance(px, py, l.centre, l.centre, l.half, l.half, static_cast<float>(radius)));
+    });
     return image;
 }
 
@@ -107,15 +143,11 @@ ProceduralImage ProceduralImage::RoundedRing(int radius, int border, int strip) 
     ProceduralImage image(l.size, l.size, l.margin, l.corner);
     const auto b = static_cast<float>(border);
     const auto innerRadius = static_cast<float>(std::max(radius - border, 0));
-    for (int y = 0; y < l.size; ++y) {
-        for (int x = 0; x < l.size; ++x) {
-            const float px = x + 0.5f;
-            const float py = y + 0.5f;
-            const float outer = RoundedRectDistance(px, py, l.centre, l.centre, l.half, l.half, static_cast<float>(radius));
-            const float inner = RoundedRectDistance(px, py, l.centre, l.centre, l.half - b, l.half - b, innerRadius);
-            image.SetAlpha(x, y, Coverage(outer) - Coverage(inner));
-        }
-    }
+    FillSquare(image._pixels, l.size, l.corner, [&](float px, float py) {
+        const float outer = RoundedRectDistance(px, py, l.centre, l.centre, l.half, l.half, static_cast<float>(radius));
+        const float inner = RoundedRectDistance(px, py, l.centre, l.centre, l.half - b, l.half - b, innerRadius);
+        return Coverage(outer) - Coverage(inner);
+    });
     return image;
 }
 
@@ -128,14 +160,11 @@ ProceduralImage ProceduralImage::Shadow(int radius, int blur, int strip) {
     const SquareLayout l = Layout(spread + 1, std::max(radius, spread), strip);
     ProceduralImage image(l.size, l.size, l.margin, l.corner);
     const float scale = 1.0f / (sigma * std::sqrt(2.0f));
-    for (int y = 0; y < l.size; ++y) {
-        for (int x = 0; x < l.size; ++x) {
-            const float d = RoundedRectDistance(x + 0.5f, y + 0.5f, l.centre, l.centre, l.half, l.half,
-                                                static_cast<float>(radius));
-            // A straight edge convolved with a Gaussian; close enough around the corners.
-            image.SetAlpha(x, y, 0.5f * std::erfc(d * scale));
-        }
-    }
+    FillSquare(image._pixels, l.size, l.corner, [&](float px, float py) {
+        const float d = RoundedRectDistance(px, py, l.centre, l.centre, l.half, l.half, static_cast<float>(radius));
+        // A straight edge convolved with a Gaussian; close enough around the corners.
+        return 0.5f * std::erfc(d * scale);
+    });
     return image;
 }
 

@@ -110,6 +110,7 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* target, bool software)
       _composites(renderer) {
     SetContentRoot(_contentRoot);
     SetSoftwareShortcuts(software);
+    _fonts.onClose = [this](TTF_Font* font) { _texts.Forget(font); };
 }
 
 void Renderer::SetSoftwareShortcuts(bool enabled) {

@@ -155,6 +155,18 @@ void TextCache::EvictToFit() {
     }
 }
 
+void TextCache::Forget(const TTF_Font* font) {
+    for (auto it = _entries.begin(); it != _entries.end();) {
+        if (it->font != font) {
+            ++it;
+            continue;
+        }
+        _index.erase(it->View());
+        _bytes -= it->bytes;
+        it = _entries.erase(it);
+    }
+}
+
 void TextCache::Clear() {
     _index.clear();
     _entries.clear();

@@ -55,6 +55,8 @@ public:
     [[nodiscard]] std::size_t Count() const { return _entries.size(); }
     [[nodiscard]] std::size_t Bytes() const { return _bytes; }
     void Clear();
+    // Drops every text of `font`, which is about to close (another font may later reuse its address).
+    void Forget(const TTF_Font* font);
 
 private:
     struct KeyView {
