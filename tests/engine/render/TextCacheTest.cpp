@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "RenderTestScene.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/RenderLibraries.h"
 #include "engine/render/TextCache.h"
 
 namespace engine::test {
@@ -146,6 +150,52 @@ TEST_F(TextCacheTest, ImagesLoadOnceFromTheContentRoot) {
     EXPECT_EQ(&textures.Load("texture-cache.png"), &loaded);
     EXPECT_EQ(&textures.Load(file), &textures.Load(file));
     EXPECT_EQ(textures.Load(file).Width(), 64);
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST(FontCacheLimit, ClosesTheLeastRecentlyUsedSizeAndSaysSoFirst) {
+    RenderLibraries libraries;
+    FontCache fonts(2);
+    fonts.SetRoot(ContentDir());
+    std::vector<TTF_Font*> closed;
+    fonts.onClose = [&closed](TTF_Font* font) { closed.push_back(font); };
+    TTF_Font* ten = fonts.Get("fonts/DejaVuSans.ttf", 10);
+    TTF_Font* eleven = fonts.Get("fonts/DejaVuSans.ttf", 11);
+    ASSERT_TRUE(ten && eleven);
+    EXPECT_EQ(fonts.Get("fonts/DejaVuSans.ttf", 10), ten) << "used again, so eleven is now the oldest";
+    ASSERT_NE(fonts.Get("fonts/DejaVuSans.ttf", 12), nullptr);
+    EXPECT_EQ(fonts.Count(), 2u);
+    EXPECT_EQ(closed, std::vector<TTF_Font*>{eleven});
+    EXPECT_NE(fonts.Get("fonts/DejaVuSans.ttf", 11), nullptr) << "a closed size opens again";
+    EXPECT_EQ(closed.size(), 2u);
+    // A file that cannot be opened takes no place among the open fonts.
+    EXPECT_EQ(fonts.Get("fonts/NoSuchFont.ttf", 10), nullptr);
+    EXPECT_EQ(closed.size(), 2u);
+}
+
+TEST_F(TextCacheTest, ForgettingAFontDropsItsTextsOnly) {
+    TextCache cache(_renderer->Native(), true);
+    TTF_Font* bold = _renderer->Fonts().Get("fonts/DejaVuSans-Bold.ttf", 20);
+    ASSERT_NE(bold, nullptr);
+    const SDL_Color shade{0, 0, 0, 90};
+    ASSERT_NE(cache.Get(_font, "Spice", 0, TextCache::LineAlign::Left, &shade), nullptr);
+    ASSERT_NE(cache.Get(bold, "Spice"), nullptr);
+    ASSERT_NE(cache.Get(bold, "Metal"), nullptr);
+    const std::size_t bytesOfBoth = cache.Bytes();
+    cache.Forget(bold);
+    EXPECT_EQ(cache.Count(), 1u);
+    EXPECT_LT(cache.Bytes(), bytesOfBoth);
+    EXPECT_GT(cache.Bytes(), 0u);
+    const std::uint64_t renders = cache.Renders();
+    ASSERT_NE(cache.Get(_font, "Spice"), nullptr);
+    EXPECT_EQ(cache.Renders(), renders) << "the other font's text stays";
+    ASSERT_NE(cache.Get(bold, "Spice"), nullptr);
+    EXPECT_EQ(cache.Renders(), renders + 1) << "the forgotten font's text is rendered again";
 }
 
 }  // namespace
