@@ -22,8 +22,9 @@ class PanelTextureCache {
 public:
     enum class Kind : std::uint8_t { Fill, Ring, Shadow };
 
-    // Long enough that a software renderer can repeat it instead of stretching it.
-    static constexpr int kStrip = 128;
+    // Long enough that a software renderer can repeat it instead of stretching it, short enough
+    // that the pieces of a frame of raised, glossed buttons (a few hundred) fit in a few MB.
+    static constexpr int kStrip = 32;
 
     // How the straight strips look across, counted in rows (columns) from the texture's edge
     // inwards, over the corner's depth: rows before `from` and from `to` up to `solidFrom` are
@@ -46,7 +47,7 @@ public:
     // The band of a tinted piece's strips (alpha of `image` times `tintAlpha`).
     [[nodiscard]] static Band MeasureBand(const ProceduralImage& image, std::uint8_t tintAlpha);
 
-    explicit PanelTextureCache(SDL_Renderer* renderer, std::size_t capacity = 64, std::size_t byteBudget = 8u << 20);
+    explicit PanelTextureCache(SDL_Renderer* renderer, std::size_t capacity = 256, std::size_t byteBudget = 8u << 20);
     ~PanelTextureCache();
     PanelTextureCache(const PanelTextureCache&) = delete;
     PanelTextureCache& operator=(const PanelTextureCache&) = delete;
