@@ -91,7 +91,7 @@ void DrawImage(Renderer& renderer, const Image& image, const Rectangle& screenRe
         renderer.DrawRect(ToSdl(r), color);
         return;
     }
-    const Texture& texture = renderer.Textures().Load(sprite->TexturePath());
+    const Texture& texture = renderer.Textures().LoadNamed(sprite->TexturePath());
     if (image.ImageType() == ImageType::Sliced && sprite->HasBorder()) {
         renderer.DrawNineSlice(texture, ToSdl(r), color, scale);
     } else {

@@ -18,6 +18,14 @@ TextureCache::TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
 
 TextureCache::~TextureCache() = default;
 
+const Texture& TextureCache::LoadNamed(std::string_view path) {
+    const auto found = _loaded.find(path);
+    if (found != _loaded.end()) {
+        return found->second != nullptr ? *found->second : Placeholder();
+    }
+    return Load(std::filesystem::path(path));
+}
+
 const Texture& TextureCache::Load(const std::filesystem::path& path) {
     const auto found = _loaded.find(path.native());
     if (found != _loaded.end()) {

@@ -31,6 +31,9 @@ public:
     // that cannot be loaded logs an error once and yields Placeholder(), so a missing file shows
     // on screen instead of stopping the game.
     [[nodiscard]] const Texture& Load(const std::filesystem::path& path);
+    // The same for a path held as text: an image already loaded is found without building a
+    // path (which allocates), as every sprite drawn every frame asks.
+    [[nodiscard]] const Texture& LoadNamed(std::string_view path);
 
     // A white antialiased disc, 128 pixels across.
     [[nodiscard]] const Texture& Circle();
