@@ -26,7 +26,7 @@ namespace engine {
 // or `byteBudget` bytes of pixels.
 class SliceCompositeCache {
 public:
-    explicit SliceCompositeCache(SDL_Renderer* renderer, std::size_t capacity = 48,
+    explicit SliceCompositeCache(SDL_Renderer* renderer, std::size_t capacity = 256,
                                  std::size_t byteBudget = 16u << 20);
     ~SliceCompositeCache();
     SliceCompositeCache(const SliceCompositeCache&) = delete;
