@@ -27,7 +27,7 @@ namespace engine {
 class SliceCompositeCache {
 public:
     explicit SliceCompositeCache(SDL_Renderer* renderer, std::size_t capacity = 256,
-                                 std::size_t byteBudget = 16u << 20);
+                                 std::size_t byteBudget = 8u << 20);
     ~SliceCompositeCache();
     SliceCompositeCache(const SliceCompositeCache&) = delete;
     SliceCompositeCache& operator=(const SliceCompositeCache&) = delete;
