@@ -141,9 +141,9 @@ NavMesh::NavMesh(NavMesh&& other) noexcept
       _query(std::move(other._query)),
       _tiles(std::move(other._tiles)),
       _tilePolygons(std::move(other._tilePolygons)),
+      _queryNodes(other._queryNodes),
       _groundY(other._groundY),
       _polygonCount(other._polygonCount),
-      _queryNodes(other._queryNodes),
       _queryExtents(other._queryExtents) {
     other._polygonCount = 0;
     other._queryNodes = 0;

@@ -125,10 +125,10 @@ private:
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> _query;
     std::unique_ptr<TileGrid> _tiles;
     std::vector<int> _tilePolygons;  // per tile, row by row
+    int _queryNodes = 0;
 #endif
     float _groundY = 0.0f;
     int _polygonCount = 0;
-    int _queryNodes = 0;
     Vector3 _queryExtents = DefaultQueryExtents;
 };
 
