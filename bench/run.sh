@@ -75,6 +75,8 @@ json.dump(figures, open(sys.argv[1], "w"), indent=2, sort_keys=True)
 for k in sorted(f for f in figures if f.startswith("autoplay_")):
     print(f"{k}  {figures[k]}")
 PY
+  # Process start to the window's first picture (software renderer, on Xvfb when there is one).
+  python3 "$(dirname "$0")/first_frame.py" "$app" "$out"
 fi
 
 # The browser build, when there is one (make web): the size of its .wasm and the time from the

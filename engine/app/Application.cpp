@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 
@@ -369,6 +370,12 @@ bool Application::ReportText(std::string& text) const {
     nlohmann::json timeline = nlohmann::json::array();
     for (const auto& m : _milestones) timeline.push_back({{"name", m.name}, {"time", m.time}});
     report["timeline"] = timeline;
+    // The steady clock's reading (CLOCK_MONOTONIC on Linux) when the window first showed a
+    // picture: a launcher reading the same clock before starting the process gets the launch time.
+    if (_window && _window->FirstPictureTime()) {
+        report["firstPictureClockNs"] =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(_window->FirstPictureTime()->time_since_epoch()).count();
+    }
 #ifdef __EMSCRIPTEN__
     report["storageFlushes"] = WebStorage::FlushesDone();
     report["debugPanel"] = _window != nullptr && _window->HasDebugPanel();

@@ -34,6 +34,12 @@ bool WindowHost::Open(Engine& engine, int width, int height, bool debugPanel, st
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+#ifndef __EMSCRIPTEN__
+    // The software renderer's window surface goes straight to the window system. SDL would
+    // otherwise show it through an OpenGL texture, and starting OpenGL (a software one without
+    // a GPU) delays the first picture by 50 to 100 ms and makes each present slower.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() +
                 "). Run with --headless, e.g. sandforge --headless --seconds 10 --screenshot shot.png";
@@ -169,7 +175,7 @@ void WindowHost::ShowFirstPicture(Engine& engine) {
 void WindowHost::Present() {
     if (_minimized) return;
     _renderer->EndFrame();
-    ++_presented;
+    if (++_presented == 1) _firstPicture = std::chrono::steady_clock::now();
 }
 
 float WindowHost::WaitForNextFrame(Engine& engine) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -51,6 +53,8 @@ public:
     [[nodiscard]] bool HasDebugPanel() const { return _debug != nullptr; }
     // Pictures presented so far.
     [[nodiscard]] long long PresentedPictures() const { return _presented; }
+    // When the first picture was presented (steady clock); empty before it is.
+    [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> FirstPictureTime() const { return _firstPicture; }
 
 private:
     void Resize(Engine& engine);
@@ -62,6 +66,7 @@ private:
     unsigned long long _lastCounter = 0;
     bool _minimized = false;
     long long _presented = 0;
+    std::optional<std::chrono::steady_clock::time_point> _firstPicture;
     // The left mouse button plays a finger of its own id, apart from SDL's touch fingers.
     static constexpr int kMouseFinger = 1 << 30;
     bool _mouseFingerDown = false;

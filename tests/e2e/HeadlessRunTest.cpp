@@ -24,6 +24,8 @@ TEST(HeadlessRun, RunsTheRequestedFramesAndReports) {
     EXPECT_NEAR(j["gameTime"].get<double>(), 1.0, 1e-4);
     ASSERT_FALSE(j["scenes"].empty());
     EXPECT_EQ(j["scenes"][0], "Persistent");
+    // No window, so no time of a first picture shown.
+    EXPECT_FALSE(j.contains("firstPictureClockNs"));
 }
 
 TEST(HeadlessRun, BrokenContentIsRefusedWithTheFileAndPath) {

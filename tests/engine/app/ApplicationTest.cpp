@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
 #include "engine/app/Application.h"
@@ -15,14 +18,22 @@
 
 namespace {
 
-// Notes, on its first frame, how many pictures the window has shown.
+long long SteadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Notes, on its first frame, how many pictures the window has shown, and when.
 class FirstFrameProbe : public engine::Component {
 public:
     static void Reflect(engine::TypeBuilder<FirstFrameProbe>& /*type*/) {}
     static inline long long picturesAtStart = -1;
+    static inline long long startNs = 0;
 
 protected:
-    void Start() override { picturesAtStart = engine::Application::Current()->PresentedPictures(); }
+    void Start() override {
+        picturesAtStart = engine::Application::Current()->PresentedPictures();
+        startNs = SteadyNs();
+    }
 };
 SF_REGISTER_COMPONENT(FirstFrameProbe, "ApplicationTest.FirstFrameProbe", engine::Component);
 
@@ -35,13 +46,22 @@ TEST(Application, TheWindowShowsThePersistentSceneBeforeItsFirstFrame) {
     options.saveDir = dir.path / "save";
     options.frames = 2;
     options.logLevel = "error";
+    options.report = dir.path / "report.json";
     FirstFrameProbe::picturesAtStart = -1;
+    const long long beforeRun = SteadyNs();
     engine::Application app(options);
     ASSERT_EQ(app.Run(), 0);
     // The first picture is the scene as created; the first frame's own steps (which may switch
     // screens) come after it.
     EXPECT_EQ(FirstFrameProbe::picturesAtStart, 1);
     EXPECT_EQ(app.PresentedPictures(), 3);
+    // The report keeps when that first picture was shown: after the run began, before the
+    // first frame, not at a later present.
+    const nlohmann::json report = nlohmann::json::parse(std::ifstream(options.report));
+    ASSERT_TRUE(report.contains("firstPictureClockNs"));
+    const long long shown = report["firstPictureClockNs"].get<long long>();
+    EXPECT_GT(shown, beforeRun);
+    EXPECT_LE(shown, FirstFrameProbe::startNs);
 }
 
 TEST(Application, AfterFrameRunsOnceAfterEachFrameOfTheRun) {
