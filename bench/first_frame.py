@@ -7,10 +7,11 @@ Runs APP in a window on a private Xvfb display with SDL's software renderer, RUN
 default), each from an empty save for one frame. The game reports the steady clock
 (CLOCK_MONOTONIC, the clock of time.monotonic_ns) at its first present as
 "firstPictureClockNs"; the figure is the median of that minus the clock read just before the
-process starts. The audio device is the platform's own, as a player's would be; the same
-runs with SDL's dummy audio driver give window_first_frame_silent_ms, which shows what the
-audio device open costs (on a machine without a sound card SDL's ALSA backend spends about
-100 ms failing). Adds the figures to OUT_JSON. Without Xvfb it says so and adds nothing.
+process starts. The audio device is the platform's own; on a machine without a sound card its
+open fails, and SDL's ALSA backend then often waits 100 ms for its device-watching thread. The
+same runs with SDL's dummy audio driver give window_first_frame_silent_ms: there a device
+opens and the scene's clips are decoded as it loads, as on a machine with sound. Adds the
+figures to OUT_JSON. Without Xvfb it says so and adds nothing.
 """
 import json
 import os
