@@ -1,7 +1,5 @@
 #include "Game/UI/PlotSign.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
 
 #include "Game/Purchase.h"
@@ -12,8 +10,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
-#include "engine/render/Camera.h"
-#include "engine/render/WorldUi.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenSystem.h"
@@ -37,7 +33,8 @@ void PlotSign::Reflect(engine::TypeBuilder<PlotSign>& type) {
         .Field("_pulseScale", &PlotSign::_pulseScale)
         .Field("_pulseSeconds", &PlotSign::_pulseSeconds)
         .Field("_clearOfTop", &PlotSign::_clearOfTop)
-        .Field("_halfWidth", &PlotSign::_halfWidth);
+        .Field("_halfWidth", &PlotSign::_halfWidth)
+        .Field("_halfHeight", &PlotSign::_halfHeight);
 }
 
 void PlotSign::Bind(UnlockableBuilding* building, int unlockLevel) {
@@ -45,7 +42,8 @@ void PlotSign::Bind(UnlockableBuilding* building, int unlockLevel) {
     _unlockLevel = unlockLevel;
     if (_backing) _backingColor = _backing->Color();
     if (_nameText && building != nullptr) _nameText->SetText(building->SiteName());
-    _anchor = GetTransform().LocalPosition();
+    // A second binding keeps the first anchor: the sign may stand moved by now.
+    if (!_bound) _anchor = GetTransform().LocalPosition();
     _bound = true;
     // Whatever the sign showed as authored, the first refresh writes a whole face.
     _face = Face::Hidden;
@@ -53,24 +51,16 @@ void PlotSign::Bind(UnlockableBuilding* building, int unlockLevel) {
     Refresh();
 }
 
-PlotSign::Face PlotSign::WantedFace() const {
+PlotSign::Face PlotSign::StateFace() const {
     const UnlockableBuilding* building = _building.Get();
     if (building == nullptr || building->IsPurchased()) return Face::Hidden;
     // The open purchase panel says it all, and the sign would show through beside it.
     if (const Popup* popup = building->CurrentPopup(); popup != nullptr && popup->IsOn()) return Face::Hidden;
-    if (UnderTheHud()) return Face::Hidden;
     if (!building->IsAvailable()) return Face::Locked;
     return Purchase::CanAfford(building->PurchasePrice()) ? Face::Affordable : Face::Short;
 }
 
-bool PlotSign::UnderTheHud() const {
-    const engine::Camera* camera = engine::Camera::Main();
-    if (camera == nullptr) return false;
-    const engine::Vector3 point = camera->WorldToScreenPoint(GetTransform().Position());
-    const float height = static_cast<float>(camera->PixelHeight());
-    const float scale = engine::ReferenceScale(static_cast<float>(camera->PixelWidth()), height);
-    return height - point.y < _clearOfTop * scale;
-}
+PlotSign::Face PlotSign::WantedFace() const { return _placed ? StateFace() : Face::Hidden; }
 
 void PlotSign::Refresh() {
     if (!_bound) return;
@@ -78,33 +68,18 @@ void PlotSign::Refresh() {
     if (wanted != _face) ShowFace(wanted);
 }
 
-void PlotSign::LateUpdate() {
-    if (!_bound) return;
+void PlotSign::LateUpdate() { Refresh(); }
+
+void PlotSign::Place(bool shown, const engine::Vector3& worldOffset) {
+    _placed = shown;
     GetTransform().SetLocalPosition(_anchor);
+    if (shown && worldOffset != engine::Vector3(0.0f)) GetTransform().SetPosition(GetTransform().Position() + worldOffset);
     Refresh();
-    if (_face != Face::Hidden) KeepInsideTheView();
 }
 
-void PlotSign::KeepInsideTheView() {
-    const engine::Camera* camera = engine::Camera::Main();
-    if (camera == nullptr) return;
-    const float width = static_cast<float>(camera->PixelWidth());
-    const float half = _halfWidth * engine::ReferenceScale(width, static_cast<float>(camera->PixelHeight()));
-    engine::Transform& transform = GetTransform();
-    const engine::Vector3 here = camera->WorldToScreenPoint(transform.Position());
-    float dx = 0.0f;
-    if (2.0f * half >= width || here.x - half < 0.0f) {
-        dx = half - here.x;
-    } else if (here.x + half > width) {
-        dx = width - half - here.x;
-    }
-    if (dx == 0.0f) return;
-    engine::Vector3 move = camera->ScreenToWorldPoint(here + engine::Vector3(dx, 0.0f, 0.0f)) - camera->ScreenToWorldPoint(here);
-    // Along the view direction a move does not show; taking out its vertical part keeps the
-    // sign at its height over the site.
-    const engine::Vector3 forward = camera->GetTransform().Forward();
-    if (std::abs(forward.y) > 1e-3f) move -= forward * (move.y / forward.y);
-    transform.SetPosition(transform.Position() + move);
+engine::Vector3 PlotSign::AnchorPosition() const {
+    const engine::Transform* parent = GetTransform().Parent();
+    return parent != nullptr ? parent->TransformPoint(_anchor) : _anchor;
 }
 
 void PlotSign::ShowFace(Face face) {

@@ -18,19 +18,17 @@ class UnlockableBuilding;
 namespace Game::UI {
 
 // The world-space sign over a site that is not bought yet, so that plots say what they are.
-// It follows its building every late update and shows one of four faces:
-//   Hidden      the building is bought (or gone), its own popup is open, or the sign's point lies
-//               less than _clearOfTop reference pixels below the top of the main camera's view
-//               (the HUD band: a sign there would sit under the balances);
+// It shows one of four faces:
+//   Hidden      the building is bought (or gone), its own popup is open, or the layout of the
+//               signs (PlotSigns) has not given it a place on the screen;
 //   Locked      the main base has not unlocked the site: dimmed backing, padlock, the name and
 //               "Base level N" (N from the base's unlock table; "Locked" without a row);
 //   Short       for sale, the live Spice below the price: the price in _shortColor;
 //   Affordable  for sale and covered: the price in _affordableColor and the check mark; the
 //               sign pulses once each time the site becomes affordable.
-// A shown sign slides sideways (over the ground, its height kept) so that its _halfWidth
-// reference pixels either side of its point stay inside the view: a site at the screen's edge
-// keeps a whole sign. Texts and colours are written only when the face changes, so an unchanged sign costs a few
-// comparisons a frame.
+// Where it shows is PlotSigns' job (see PlotSignLayout): it hands each sign a place through
+// Place(). A sign nobody places shows at its anchor. It refreshes its face every late update. Texts and colours are written only when the
+// face changes, so an unchanged sign costs a few comparisons a frame.
 class PlotSign : public engine::Component {
 public:
     static void Reflect(engine::TypeBuilder<PlotSign>& type);
@@ -41,18 +39,29 @@ public:
     // no row of the base's table names it). Shows the right face at once.
     void Bind(UnlockableBuilding* building, int unlockLevel);
     [[nodiscard]] Face CurrentFace() const { return _face; }
-    // The face the building's state asks for now.
+    // The face the building's state asks for, wherever the sign may go (Hidden when the site
+    // wants no sign).
+    [[nodiscard]] Face StateFace() const;
+    // StateFace() if the sign has a place on the screen, else Hidden.
     [[nodiscard]] Face WantedFace() const;
     // Brings the sign to WantedFace() (no work when it is already there).
     void Refresh();
+    // Gives the sign its place: shown or not and, when shown, `worldOffset` from its anchor;
+    // then refreshes.
+    void Place(bool shown, const engine::Vector3& worldOffset);
+    // The world point the sign hangs from over its site.
+    [[nodiscard]] engine::Vector3 AnchorPosition() const;
+    // The size of the sign on the screen, reference pixels either side of its point, and how far
+    // under the view's top its point must lie to show.
+    [[nodiscard]] float HalfWidth() const { return _halfWidth; }
+    [[nodiscard]] float HalfHeight() const { return _halfHeight; }
+    [[nodiscard]] float ClearOfTop() const { return _clearOfTop; }
 
 protected:
     void LateUpdate() override;
 
 private:
     void ShowFace(Face face);
-    [[nodiscard]] bool UnderTheHud() const;
-    void KeepInsideTheView();
 
     engine::Ref<engine::GameObject> _content;
     engine::Ref<engine::Image> _backing;
@@ -69,6 +78,7 @@ private:
     float _pulseSeconds = 0.16f;
     float _clearOfTop = 300.0f;
     float _halfWidth = 230.0f;
+    float _halfHeight = 82.0f;
 
     engine::Ref<UnlockableBuilding> _building;
     int _unlockLevel = 0;
@@ -76,6 +86,7 @@ private:
     engine::Vector3 _anchor{0.0f};
     Face _face = Face::Hidden;
     bool _bound = false;
+    bool _placed = true;
 };
 
 }  // namespace Game::UI

@@ -4,6 +4,7 @@
 #include "Game/UI/PlotSigns.h"
 #include "Game/UI/Popup.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -26,14 +27,15 @@ constexpr const char* kSignTemplate = R"({"object": {"name": "Sign", "components
 
 class PlotSignTest : public LevelFixture {
 protected:
-    void Load(int spice) {
+    // `camera`: extra scene objects, such as a camera, after the signs.
+    void Load(int spice, bool tentShown = false, const char* camera = "") {
         WriteContent("templates/Sign.json", kSignTemplate);
         LevelOptions options;
         options.spice = spice;
         options.harvesterPrice = 100;
-        options.tentActive = false;
-        options.extraObjects = R"(, {"name": "Signs", "components": [{"type": "Game.UI.PlotSigns", "fields": {
-            "_signTemplate": {"template": "templates/Sign.json"}, "_height": 2.5}}]})";
+        options.tentActive = tentShown;
+        options.extraObjects = std::string(R"(, {"name": "Signs", "components": [{"type": "Game.UI.PlotSigns", "fields": {
+            "_signTemplate": {"template": "templates/Sign.json"}, "_height": 2.5}}]})") + camera;
         LoadLevel(options);
         // A label authored on the site, as the levels carry one.
         engine::GameObject* label = engine::GameObject::CreateUI("Label");
@@ -153,6 +155,50 @@ TEST_F(PlotSignTest, HiddenWhileThePopupIsOpenAndOnceBought) {
     BuyHarvester(1.0f);
     EXPECT_EQ(sign->CurrentFace(), Face::Hidden);
     EXPECT_FALSE(Part(*sign, "Content").ActiveSelf());
+}
+
+// An orthographic camera looking down 30 degrees along +x at the tent (x -10) and the harvester
+// (x 8) behind it, 16 pixels a unit on 1080 x 1920: both signs' points lie on the middle line,
+// the harvester's 144 pixels above the tent's, closer than a sign is tall (2 x 82).
+constexpr const char* kCameraAlongTheSites = R"(, {"name": "Camera", "transform": {"position": [-44.3, 27.5, 0], "rotation": [30, 90, 0]},
+    "components": [{"type": "Camera", "fields": {"_orthographicSize": 60, "_isMainCamera": true}}]})";
+
+TEST_F(PlotSignTest, SignsInTheWayOfEachOtherStackAndAPointOffTheViewHidesItsSign) {
+    Load(0, true, kCameraAlongTheSites);
+    engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    const Tent* tent = engine::FindFirstObjectOfType<Tent>();
+    ASSERT_NE(tent, nullptr);
+    PlotSign* upper = SignOf(TheHarvester());
+    PlotSign* lower = SignOf(*tent);
+    const auto screen = [camera](const PlotSign& sign) { return camera->WorldToScreenPoint(sign.GetTransform().Position()); };
+    const float upperY = camera->WorldToScreenPoint(upper->AnchorPosition()).y;
+    ASSERT_NEAR(upperY - camera->WorldToScreenPoint(lower->AnchorPosition()).y, 144.0f, 1.0f) << "the fixture's premise";
+
+    EXPECT_EQ(upper->CurrentFace(), Face::Short);
+    EXPECT_EQ(lower->CurrentFace(), Face::Short);
+    EXPECT_NEAR(screen(*upper).y, upperY, 0.5f) << "the upper sign stays over its site";
+    EXPECT_NEAR(screen(*lower).y, upperY - 164.0f, 0.5f) << "the lower one moves just clear of it";
+    EXPECT_NEAR(screen(*lower).x, 540.0f, 0.5f);
+    EXPECT_NEAR(lower->GetTransform().Position().y, 2.5f, 1e-3f) << "at its height over the ground";
+
+    const auto* signs = engine::FindFirstObjectOfType<Game::UI::PlotSigns>();
+    const int layouts = signs->LayoutCount();
+    Step(3);
+    EXPECT_EQ(signs->LayoutCount(), layouts) << "nothing changed, nothing laid out";
+
+    BuyHarvester(1.0f);
+    EXPECT_EQ(upper->CurrentFace(), Face::Hidden);
+    EXPECT_EQ(lower->CurrentFace(), Face::Short);
+    EXPECT_NEAR(screen(*lower).y, camera->WorldToScreenPoint(lower->AnchorPosition()).y, 0.5f) << "back over its own site";
+
+    // The camera slides 40 units sideways: the tent's point leaves the view and its sign goes,
+    // rather than waiting at the edge.
+    camera->GetTransform().SetPosition(camera->GetTransform().Position() + engine::Vector3(0.0f, 0.0f, 40.0f));
+    Step();
+    EXPECT_GT(signs->LayoutCount(), layouts);
+    EXPECT_EQ(lower->CurrentFace(), Face::Hidden);
+    EXPECT_FALSE(Part(*lower, "Content").ActiveSelf());
 }
 
 }  // namespace
