@@ -13,14 +13,14 @@ bool InsideTheView(const PlotSignLayout::View& view, const PlotSignLayout::Sign&
     return p.x >= 0.0f && p.x <= view.width && p.y >= 0.0f && p.y <= view.height - view.clearOfTop;
 }
 
-// The centre that keeps a rectangle centred near `point` whole inside the view.
+// The centre that keeps a rectangle centred near `point` whole inside the view and below the top band.
 engine::Vector2 Whole(const PlotSignLayout::View& view, engine::Vector2 point) {
     if (2.0f * view.halfWidth >= view.width || point.x < view.halfWidth) {
         point.x = view.halfWidth;
     } else if (point.x > view.width - view.halfWidth) {
         point.x = view.width - view.halfWidth;
     }
-    point.y = std::max(point.y, view.halfHeight);
+    point.y = std::max(std::min(point.y, view.height - view.clearOfTop - view.halfHeight), view.halfHeight);
     return point;
 }
 

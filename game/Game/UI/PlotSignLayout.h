@@ -12,7 +12,8 @@ namespace Game::UI {
 //   - a sign shows only if it is wanted, its point is in front of the camera and inside the view,
 //     and the point lies at least `clearOfTop` below the view's top (the HUD band); a sign whose
 //     point is outside is hidden, never pinned to the edge;
-//   - a shown sign slides sideways, and up from the bottom edge, until its rectangle is whole;
+//   - a shown sign slides sideways, down from the top band or up from the bottom edge, until
+//     its rectangle is whole and clear of the band;
 //   - signs are placed from the top of the screen down (ties: left first, then the lower index);
 //     a sign overlapping one already placed moves straight down until it is clear of every
 //     placed one, and hides if that takes its rectangle past the bottom of the view.

@@ -50,7 +50,9 @@ TEST(PlotSignLayout, NoTwoShownSignsOverlapAndNoneIsPinnedToTheEdge) {
         {"off the view on each side, behind the camera, unwanted",
          {{-1, 500}, {541, 500}, {270, -1}, {270, 500, false}, {270, 500, true, false}},
          {{false, 0, 0}, {false, 0, 0}, {false, 0, 0}, {false, 0, 0}, {false, 0, 0}}},
-        {"under the top band", {{270, 811}, {270, 810}}, {{false, 0, 0}, {true, 0, 0}}},
+        {"a point in the top band hides, one just below it slides down clear of it",
+         {{270, 811}, {270, 810}}, {{false, 0, 0}, {true, 0, -40}}},
+        {"whole just under the band: stays", {{270, 770}}, {{true, 0, 0}}},
         {"hidden signs take no room", {{270, 600, true, false}, {270, 590}}, {{false, 0, 0}, {true, 0, 0}}},
         {"partly off an edge: slides in whole", {{30, 600}, {520, 400}, {270, 10}}, {{true, 70, 0}, {true, -80, 0}, {true, 0, 30}}},
         {"edge signs still keep apart", {{0, 600}, {60, 590}}, {{true, 100, 0}, {true, 40, -70}}},
@@ -75,6 +77,7 @@ TEST(PlotSignLayout, NoTwoShownSignsOverlapAndNoneIsPinnedToTheEdge) {
             EXPECT_GE(a.x - kView.halfWidth, 0.0f);
             EXPECT_LE(a.x + kView.halfWidth, kView.width);
             EXPECT_GE(a.y - kView.halfHeight, 0.0f);
+            EXPECT_LE(a.y + kView.halfHeight, kView.height - kView.clearOfTop);
             for (size_t j = i + 1; j < signs.size(); ++j) {
                 if (!signs[j].shown) continue;
                 const engine::Vector2 b = signs[j].point + signs[j].offset;
