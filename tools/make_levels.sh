@@ -21,9 +21,47 @@ command -v jq >/dev/null || { echo "make_levels: jq is missing (scripts/install-
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+# Rocks (map pieces with "obstacle": true) keep clear of the roads (pieces named Path...): a rock
+# whose footprint reaches within a margin of a road's strip moves straight across the road to
+# the side its centre is on, just clear of it. Moving off one road may put a rock on another, so
+# this runs a few rounds; a rock still on a road after them, or carried more than 3 units, is
+# refused. Ground coordinates
+# (u, v) are x = (u + v)/√2, z = (v - u)/√2; a yaw turns a piece's length (z) to (sin, cos).
+roads_jq='
+  def shaped: (.uv | type) == "array" and (.scale | type) == "array" and ([.uv[], .scale[]] | all(type == "number"))
+              and (.uv | length) == 2 and (.scale | length) == 3 and ((.yaw // 0) | type) == "number";
+  def road: shaped and ((.name // "") | tostring | startswith("Path"));
+  def rock: shaped and .obstacle == true;
+  def xz: [((.uv[0] + .uv[1]) / 1.41421356), ((.uv[1] - .uv[0]) / 1.41421356)];
+  def axes: ((.yaw // 0) * 3.14159265 / 180) as $t | {along: [($t | sin), ($t | cos)], across: [($t | cos), -($t | sin)]};
+  def dot($a; $b): $a[0] * $b[0] + $a[1] * $b[1];
+  # Half the footprint of a piece along the unit direction $n.
+  def reach($n): axes as $a | ((.scale[0] / 2 * dot($a.across; $n)) | fabs) + ((.scale[2] / 2 * dot($a.along; $n)) | fabs);
+  def margin: 0.3;
+  # [along, across, how far along and across the rock must be to be clear] of a rock from a road.
+  def offset($road): ($road | axes) as $a | ($road | xz) as $c | xz as $r | [$r[0] - $c[0], $r[1] - $c[1]] as $d
+    | [dot($d; $a.along), dot($d; $a.across), $road.scale[2] / 2 + reach($a.along), $road.scale[0] / 2 + reach($a.across) + margin];
+  def on($road): offset($road) as $o | ($o[0] | fabs) < $o[2] and ($o[1] | fabs) < $o[3];
+  def clear_of($road):
+    if on($road) then offset($road) as $o | ($road | axes.across) as $n
+      | ((if $o[1] < 0 then -1 else 1 end) * ($o[3] + 0.02) - $o[1]) as $push
+      | xz as $r | [$r[0] + $n[0] * $push, $r[1] + $n[1] * $push] as $to
+      | .uv = [(($to[0] - $to[1]) / 1.41421356), (($to[0] + $to[1]) / 1.41421356)]
+    else . end;
+  def keep_rocks_clear: [.[] | select(road)] as $roads
+    | reduce range(4) as $round (.; map(if rock then reduce $roads[] as $road (.; clear_of($road)) else . end));
+  # Names of the rocks the rule leaves on a road or carries more than 3 units from where the
+  # layout puts them (such a rock belongs elsewhere in the layout).
+  def rocks_not_kept_clear: . as $authored | keep_rocks_clear as $kept | [$kept[] | select(road)] as $roads
+    | [range($kept | length) | . as $i | $kept[$i] | select(rock)
+       | select(. as $rock | any($roads[]; . as $road | $rock | on($road))
+                or (xz as $to | ($authored[$i] | xz) as $from | (($to[0] - $from[0]) | . * .) + (($to[1] - $from[1]) | . * .) > 9))
+       | .name];
+'
+
 for layout in "${layouts[@]}"; do
   jq -e 'type == "object"' "$layout" >/dev/null 2>&1 || { echo "make_levels: $layout: expected a JSON object" >&2; exit 1; }
-  problems=$(jq -r --slurpfile level1 content/scenes/Level1.json '
+  problems=$(jq -r --slurpfile level1 content/scenes/Level1.json "$roads_jq"'
     ($level1[0].objects[] | select(.name == "Buildings")) as $b
     | [$b.children[].name] as $sites
     | [$b.children[].components[]? | select(.type == "Base") | .fields._buildingUpgrades[].BuildingToUnlock.ref] as $refs
@@ -54,7 +92,9 @@ for layout in "${layouts[@]}"; do
           | "sites.\(.): needs \"price\" and \"time\"" ),
       ( select($first | not) | $refs[] | select(($L.unlocks[.] | type) != "number") | "unlocks: needs a base level for \"\(.)\"" ),
       ( ($L.map // [])[] | select((.uv | type) != "array" or (.scale | type) != "array" or (.primitive | type) != "string")
-          | "map piece \"\(.name)\": needs uv, scale and primitive" )' "$layout" 2>&1) \
+          | "map piece \"\(.name)\": needs uv, scale and primitive" ),
+      ( select(($L.map | type) == "array") | ($L.map | rocks_not_kept_clear)[]
+          | "map piece \"\(.)\": a rock that cannot be kept clear of the roads nearby" )' "$layout" 2>&1) \
     || { echo "make_levels: $layout is not a readable layout: $problems" >&2; exit 1; }
   if [ -n "$problems" ]; then
     echo "make_levels: $layout:" >&2
@@ -114,7 +154,7 @@ for layout in "${layouts[@]}"; do
 
   # Scene: ground coordinates u (right) and v (up the screen) turn into x = (u + v)/√2, z = (v - u)/√2.
   # The tutorial belongs to Level 1: its manager goes, so every building stands revealed from the start.
-  jq --slurpfile l "$layout" '
+  jq --slurpfile l "$layout" "$roads_jq"'
     $l[0] as $L
     | def ground($uv; $y): [(($uv[0] + $uv[1]) / 1.41421356 * 100 | round / 100), $y,
                             (($uv[1] - $uv[0]) / 1.41421356 * 100 | round / 100)];
@@ -130,7 +170,7 @@ for layout in "${layouts[@]}"; do
     | .objects |= map(select(.name != "Onboarding"))
     | .objects |= map(
         if .name == "Locator" then .components |= map(if .type == "Locator" then del(.fields.OnBoardingManager) else . end)
-        elif .name == "Map" then .children = ($L.map | map(piece))
+        elif .name == "Map" then .children = ($L.map | keep_rocks_clear | map(piece))
         elif .name == "Buildings" then .children |= map(
           . as $b | ($L.sites[$b.name] // {}) as $site
           | .transform.position = ground($site.uv; 0)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,101 @@ void Components(const json& j, const std::string& type, std::vector<json>& out) 
     if (j.is_object() && j.value("type", "") == type && j.contains("fields")) out.push_back(j);
     if (j.is_structured()) {
         for (const auto& item : j) Components(item, type, out);
+    }
+}
+
+// The footprint of a map piece on the ground: centre (x, z), its length and width axes and half sizes.
+struct Footprint {
+    std::string name;
+    double x = 0, z = 0;
+    std::array<double, 2> along{}, across{};
+    double halfLength = 0, halfWidth = 0;
+
+    static Footprint Of(const json& piece) {
+        Footprint f;
+        f.name = piece.value("name", "");
+        const json& t = piece["transform"];
+        f.x = t["position"][0].get<double>();
+        f.z = t["position"][2].get<double>();
+        const double yaw = t.contains("rotation") ? t["rotation"][1].get<double>() * M_PI / 180.0 : 0.0;
+        f.along = {std::sin(yaw), std::cos(yaw)};
+        f.across = {std::cos(yaw), -std::sin(yaw)};
+        f.halfWidth = t["scale"][0].get<double>() / 2;
+        f.halfLength = t["scale"][2].get<double>() / 2;
+        return f;
+    }
+    // Half the footprint along the unit direction n.
+    [[nodiscard]] double Reach(const std::array<double, 2>& n) const {
+        return std::abs(halfWidth * (across[0] * n[0] + across[1] * n[1])) + std::abs(halfLength * (along[0] * n[0] + along[1] * n[1]));
+    }
+    // Two rectangles meet unless one of their four edge directions separates them.
+    [[nodiscard]] bool Meets(const Footprint& o) const {
+        for (const auto& n : {along, across, o.along, o.across}) {
+            const double gap = std::abs((o.x - x) * n[0] + (o.z - z) * n[1]);
+            if (gap >= Reach(n) + o.Reach(n)) return false;
+        }
+        return true;
+    }
+};
+
+// The rocks of a scene's map that meet one of its roads, as "rock on road".
+std::vector<std::string> RocksOnRoads(const json& scene) {
+    std::vector<Footprint> roads, rocks;
+    for (const json& object : scene["objects"]) {
+        if (object.value("name", "") != "Map") continue;
+        for (const json& piece : object["children"]) {
+            std::vector<json> obstacles;
+            Components(piece, "NavObstacleBox", obstacles);
+            if (!obstacles.empty()) rocks.push_back(Footprint::Of(piece));
+            if (piece.value("name", "").rfind("Path", 0) == 0) roads.push_back(Footprint::Of(piece));
+        }
+    }
+    std::vector<std::string> met;
+    for (const Footprint& rock : rocks) {
+        for (const Footprint& road : roads) {
+            if (rock.Meets(road)) met.push_back(rock.name + " on " + road.name);
+        }
+    }
+    return met;
+}
+
+TEST(MakeLevels, RocksKeepClearOfTheRoads) {
+    for (const char* level : {"Level2", "Level3"}) {
+        SCOPED_TRACE(level);
+        const json scene = ReadJson(kSource / "content" / "scenes" / (std::string(level) + ".json"));
+        ASSERT_FALSE(scene.is_discarded());
+        EXPECT_EQ(RocksOnRoads(scene), std::vector<std::string>{});
+    }
+
+    // A rock authored in the middle of a road, turned across it, comes out beside the road, near
+    // where it was put; the other rocks stay where they were.
+    TempDir repo;
+    CopyRepository(repo.path);
+    const fs::path layout = repo.path / "rock.json";
+    const std::string change = ".map |= map(if .name == \"RockD\" then .uv = (input.map[] | select(.name == \"Path0\") | .uv) | .yaw = 60 else . end)";
+    const std::string source = (kSource / "tools" / "levels" / "Level2.json").string();
+    const std::string command = fmt::format("jq '{}' '{}' '{}' > '{}'", change, source, source, layout.string());
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const RunResult made = MakeLevels(repo.path, {layout.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const json scene = ReadJson(repo.path / "content" / "scenes" / "Level2.json");
+    EXPECT_EQ(RocksOnRoads(scene), std::vector<std::string>{});
+    const json shipped = ReadJson(kSource / "content" / "scenes" / "Level2.json");
+    const auto piece = [](const json& s, const std::string& name) {
+        for (const json& object : s["objects"]) {
+            if (object.value("name", "") != "Map") continue;
+            for (const json& p : object["children"]) {
+                if (p.value("name", "") == name) return Footprint::Of(p);
+            }
+        }
+        return Footprint{};
+    };
+    const Footprint rock = piece(scene, "RockD");
+    const Footprint road = piece(scene, "Path0");
+    EXPECT_LT(std::hypot(rock.x - road.x, rock.z - road.z), 2.5) << "beside the road, not thrown far";
+    for (const char* other : {"RidgeA", "RidgeB", "RidgeC"}) {
+        EXPECT_EQ(piece(scene, other).x, piece(shipped, other).x) << other;
+        EXPECT_EQ(piece(scene, other).z, piece(shipped, other).z) << other;
     }
 }
 
@@ -161,6 +257,8 @@ TEST(MakeLevels, ABrokenLayoutIsRefusedAndTheContentStaysAsItWas) {
         {"caps that end below the table", ".statLevels = 20 | .caps = [8, 14, 19]", "caps: three rising stat caps"},
         {"a site without a price", "del(.sites.TentB.price)", "sites.TentB: needs \"price\" and \"time\""},
         {"a building without an unlock level", "del(.unlocks.tentB)", "unlocks: needs a base level for \"tentB\""},
+        {"a rock too big to keep off the roads", ".map |= map(if .name == \"RockD\" then .scale = [40, 1, 40] else . end)",
+         "map piece \"RockD\": a rock that cannot be kept clear of the roads nearby"},
     };
     TempDir repo;
     CopyRepository(repo.path);
