@@ -27,8 +27,9 @@ namespace Game::UI {
 //   Affordable  for sale and covered: the price in _affordableColor and the check mark; the
 //               sign pulses once each time the site becomes affordable.
 // Where it shows is PlotSigns' job (see PlotSignLayout): it hands each sign a place through
-// Place(). A sign nobody places shows at its anchor. It refreshes its face every late update. Texts and colours are written only when the
-// face changes, so an unchanged sign costs a few comparisons a frame.
+// Place(); a sign nobody places shows at its anchor. The face is refreshed every late update;
+// texts and colours are written only when it changes, so an unchanged sign costs a few
+// comparisons a frame.
 class PlotSign : public engine::Component {
 public:
     static void Reflect(engine::TypeBuilder<PlotSign>& type);

@@ -8,6 +8,7 @@
 #include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
+class Camera;
 class GameObject;
 }  // namespace engine
 
@@ -53,7 +54,7 @@ private:
     float _clearOfTop = 0.0f;
     // What the last layout saw.
     bool _laidOut = false;
-    const void* _camera = nullptr;
+    const engine::Camera* _camera = nullptr;
     engine::Matrix4 _view{1.0f};
     engine::Matrix4 _projection{1.0f};
     int _pixelWidth = 0;
