@@ -14,9 +14,10 @@
 
 namespace engine {
 
+static_assert(kNavMaxVertsPerPoly == DT_VERTS_PER_POLYGON, "the settings check must match Detour");
+
 namespace {
 
-constexpr int MaxCellsPerSide = 2048;
 // Detour only visits polygons whose flags share a bit with the filter; every walkable polygon
 // carries this one.
 constexpr unsigned short WalkableFlag = 0x01;
@@ -54,41 +55,6 @@ bool IsFinite(Vector3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// Returns the first thing wrong with the settings, or an empty string.
-std::string CheckSettings(const NavMeshBuildSettings& s) {
-    const auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };
-    const auto nonNegative = [](float v) { return std::isfinite(v) && v >= 0.0f; };
-    if (!positive(s.cellSize)) return fmt::format("cell size must be > 0 (got {})", s.cellSize);
-    if (!positive(s.cellHeight)) return fmt::format("cell height must be > 0 (got {})", s.cellHeight);
-    if (!nonNegative(s.agentRadius)) return fmt::format("agent radius must be >= 0 (got {})", s.agentRadius);
-    // Recast measures the erosion distance in bytes of half cells.
-    if (s.agentRadius >= 127.0f * s.cellSize) {
-        return fmt::format("agent radius must be under 127 cell sizes ({} m) (got {})", 127.0f * s.cellSize,
-                           s.agentRadius);
-    }
-    if (!positive(s.agentHeight) || s.agentHeight < 3.0f * s.cellHeight) {
-        return fmt::format("agent height must be at least 3 cell heights ({} m) (got {})",
-                           3.0f * s.cellHeight, s.agentHeight);
-    }
-    if (!nonNegative(s.agentMaxClimb)) return fmt::format("agent max climb must be >= 0 (got {})", s.agentMaxClimb);
-    if (!nonNegative(s.regionMinArea)) return fmt::format("region min area must be >= 0 (got {})", s.regionMinArea);
-    if (!nonNegative(s.regionMergeArea)) {
-        return fmt::format("region merge area must be >= 0 (got {})", s.regionMergeArea);
-    }
-    if (!nonNegative(s.contourMaxError)) {
-        return fmt::format("contour max error must be >= 0 (got {})", s.contourMaxError);
-    }
-    if (!nonNegative(s.contourMaxEdgeLength)) {
-        return fmt::format("contour max edge length must be >= 0 (got {})", s.contourMaxEdgeLength);
-    }
-    if (s.tileCells < 16 || s.tileCells > MaxCellsPerSide) {
-        return fmt::format("tile cells must be in [16, {}] (got {})", MaxCellsPerSide, s.tileCells);
-    }
-    if (s.vertsPerPoly < 3 || s.vertsPerPoly > DT_VERTS_PER_POLYGON) {
-        return fmt::format("verts per poly must be in [3, {}] (got {})", DT_VERTS_PER_POLYGON, s.vertsPerPoly);
-    }
-    return {};
-}
 
 // The footprint of `obstacle` grown by `radius`, as a convex octagon (x, y, z triples) that
 // contains the rounded rectangle an agent's centre must stay out of: the box widened by the
@@ -386,7 +352,7 @@ bool NavMesh::BuildTile(const TileGrid& grid, int tx, int ty, std::span<const Na
 
 bool NavMesh::Build(const NavMeshBuildSettings& settings, Vector2 groundMin, Vector2 groundMax,
                     float groundY, std::span<const NavObstacle> obstacles, std::string* error) {
-    if (std::string problem = CheckSettings(settings); !problem.empty()) {
+    if (std::string problem = CheckNavMeshBuildSettings(settings); !problem.empty()) {
         return Fail(error, "navmesh settings: " + problem);
     }
     if (std::string problem = CheckGroundAndObstacles(groundMin, groundMax, groundY, obstacles); !problem.empty()) {
@@ -399,11 +365,11 @@ bool NavMesh::Build(const NavMeshBuildSettings& settings, Vector2 groundMin, Vec
     // a little below the ground and the agent's clearance above it.
     const double columns = std::ceil((static_cast<double>(groundMax.x) - groundMin.x) / cs);
     const double rows = std::ceil((static_cast<double>(groundMax.y) - groundMin.y) / cs);
-    if (columns > MaxCellsPerSide || rows > MaxCellsPerSide) {
+    if (columns > kNavMaxCellsPerSide || rows > kNavMaxCellsPerSide) {
         return Fail(error, fmt::format("navmesh ground: {} x {} m at cell size {} m needs {} x {} cells; "
                                        "the limit is {} a side (use a larger cell size)",
                                        groundMax.x - groundMin.x, groundMax.y - groundMin.y, cs, columns, rows,
-                                       MaxCellsPerSide));
+                                       kNavMaxCellsPerSide));
     }
     TileGrid grid;
     grid.settings = settings;

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <string>
+
 namespace engine {
+
+// The most cells a mesh spans along either side of the ground.
+inline constexpr int kNavMaxCellsPerSide = 2048;
+// The most corners of one polygon (Detour's DT_VERTS_PER_POLYGON).
+inline constexpr int kNavMaxVertsPerPoly = 6;
 
 // How the walkable area is cut into regions before polygons are made. Watershed gives the
 // best polygons for paths; Monotone is the fastest build; Layers sits between the two.
@@ -29,5 +36,9 @@ struct NavMeshBuildSettings {
     // reaches, each costing about (tileCells + 2 * (agent radius in cells + 3))² cells.
     int tileCells = 48;
 };
+
+// The first thing wrong with the settings, or an empty string. Every navigation mesh build
+// checks its settings with this, whichever mesh the platform uses.
+[[nodiscard]] std::string CheckNavMeshBuildSettings(const NavMeshBuildSettings& settings);
 
 }  // namespace engine

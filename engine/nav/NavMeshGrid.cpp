@@ -17,34 +17,12 @@ namespace engine {
 
 namespace {
 
-constexpr int MaxCellsPerSide = 2048;
 
 bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool Fail(std::string* error, std::string message) {
     if (error != nullptr) *error = std::move(message);
     return false;
-}
-
-std::string CheckSettings(const NavMeshBuildSettings& s) {
-    const auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };
-    const auto nonNegative = [](float v) { return std::isfinite(v) && v >= 0.0f; };
-    if (!positive(s.cellSize)) return fmt::format("cell size must be > 0 (got {})", s.cellSize);
-    if (!positive(s.cellHeight)) return fmt::format("cell height must be > 0 (got {})", s.cellHeight);
-    if (!nonNegative(s.agentRadius)) return fmt::format("agent radius must be >= 0 (got {})", s.agentRadius);
-    if (s.agentRadius >= 127.0f * s.cellSize) {
-        return fmt::format("agent radius must be under 127 cell sizes ({} m) (got {})", 127.0f * s.cellSize,
-                           s.agentRadius);
-    }
-    if (!positive(s.agentHeight) || s.agentHeight < 3.0f * s.cellHeight) {
-        return fmt::format("agent height must be at least 3 cell heights ({} m) (got {})", 3.0f * s.cellHeight,
-                           s.agentHeight);
-    }
-    if (!nonNegative(s.agentMaxClimb)) return fmt::format("agent max climb must be >= 0 (got {})", s.agentMaxClimb);
-    if (s.vertsPerPoly < 3 || s.vertsPerPoly > 6) {
-        return fmt::format("verts per poly must be in [3, 6] (got {})", s.vertsPerPoly);
-    }
-    return {};
 }
 
 }  // namespace
@@ -153,7 +131,7 @@ void NavMesh::SetQueryExtents(Vector3 halfExtents) {
 
 bool NavMesh::Build(const NavMeshBuildSettings& settings, Vector2 groundMin, Vector2 groundMax, float groundY,
                     std::span<const NavObstacle> obstacles, std::string* error) {
-    if (std::string problem = CheckSettings(settings); !problem.empty()) {
+    if (std::string problem = CheckNavMeshBuildSettings(settings); !problem.empty()) {
         return Fail(error, "navmesh settings: " + problem);
     }
     if (!std::isfinite(groundMin.x) || !std::isfinite(groundMin.y) || !std::isfinite(groundMax.x) ||
@@ -177,11 +155,11 @@ bool NavMesh::Build(const NavMeshBuildSettings& settings, Vector2 groundMin, Vec
     const float cs = settings.cellSize;
     const double spanX = std::ceil((static_cast<double>(groundMax.x) - groundMin.x) / cs);
     const double spanZ = std::ceil((static_cast<double>(groundMax.y) - groundMin.y) / cs);
-    if (spanX > MaxCellsPerSide || spanZ > MaxCellsPerSide) {
+    if (spanX > kNavMaxCellsPerSide || spanZ > kNavMaxCellsPerSide) {
         return Fail(error, fmt::format("navmesh ground: {} x {} m at cell size {} m needs {} x {} cells; "
                                        "the limit is {} a side (use a larger cell size)",
                                        groundMax.x - groundMin.x, groundMax.y - groundMin.y, cs, spanX, spanZ,
-                                       MaxCellsPerSide));
+                                       kNavMaxCellsPerSide));
     }
     auto grid = std::unique_ptr<Grid, GridDeleter>(new Grid);
     grid->settings = settings;
