@@ -25,7 +25,8 @@ void IncomeTextController::Reflect(engine::TypeBuilder<IncomeTextController>& ty
         .Field("_coin", &IncomeTextController::_coin)
         .Field("_customDurationBool", &IncomeTextController::_customDurationBool)
         .Field("_duration", &IncomeTextController::_duration)
-        .Field("_moveAmount", &IncomeTextController::_moveAmount);
+        .Field("_moveAmount", &IncomeTextController::_moveAmount)
+        .Field("_clearOfTop", &IncomeTextController::_clearOfTop);
 }
 
 namespace {
@@ -133,10 +134,10 @@ void IncomeTextController::AnimateText() {
 
 namespace {
 
-// How far a span [low, high] must move to lie inside [0, limit]; a span longer than the limit
-// keeps its low end at 0.
-float ShiftInto(float low, float high, float limit) {
-    if (low < 0.0f || high - low > limit) return -low;
+// How far a span [low, high] must move to lie inside [start, limit]; a span longer than that
+// keeps its low end at start.
+float ShiftInto(float low, float high, float start, float limit) {
+    if (low < start || high - low > limit - start) return start - low;
     if (high > limit) return limit - high;
     return 0.0f;
 }
@@ -161,9 +162,12 @@ void IncomeTextController::KeepOnScreen() {
                                    std::max(bounds->y + bounds->height, r->y + r->height) - top};
     }
     if (!bounds) return;
-    const float dx = ShiftInto(bounds->x, bounds->x + bounds->width, static_cast<float>(camera->PixelWidth()));
+    const float width = static_cast<float>(camera->PixelWidth());
+    const float height = static_cast<float>(camera->PixelHeight());
+    const float band = std::clamp(_clearOfTop * engine::ReferenceScale(width, height), 0.0f, height);
+    const float dx = ShiftInto(bounds->x, bounds->x + bounds->width, 0.0f, width);
     // Drawing y grows downwards, the camera's screen y upwards.
-    const float dy = -ShiftInto(bounds->y, bounds->y + bounds->height, static_cast<float>(camera->PixelHeight()));
+    const float dy = -ShiftInto(bounds->y, bounds->y + bounds->height, band, height);
     if (dx == 0.0f && dy == 0.0f) return;
 
     engine::Transform& transform = GetTransform();

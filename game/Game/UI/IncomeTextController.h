@@ -34,8 +34,10 @@ class Text;
 //
 // The text and the coin stay inside the main camera's view: after every frame's moves (the
 // rise, the camera's pan or glide) the object slides over the ground, its world y unchanged,
-// until the bounds of both, as drawn, are on screen. A worker at the screen's edge would
-// otherwise show its income half cut off, and a text near the top would rise out of view.
+// until the bounds of both, as drawn, are on screen and below the HUD band: the top
+// _clearOfTop reference pixels, where the resource counters are. A worker at the screen's edge
+// would otherwise show its income half cut off, and a text near the top would rise over the
+// counters or out of view.
 class IncomeTextController : public engine::Component {
 public:
     static void Reflect(engine::TypeBuilder<IncomeTextController>& type);
@@ -52,7 +54,8 @@ public:
     // Starts the fades and the rise; the end of the rise deactivates the object.
     void AnimateText();
     // Moves the object, keeping its world y, so that the text and the coin as drawn through the
-    // main camera lie inside the viewport (their left and top edges first when they are larger).
+    // main camera lie inside the viewport below the top band (their left and top edges first
+    // when they are larger).
     // Nothing happens without a main camera or when they are inside already.
     void KeepOnScreen();
 
@@ -76,6 +79,7 @@ private:
     bool _customDurationBool = false;
     float _duration = 0.0f;
     float _moveAmount = 1.0f;
+    float _clearOfTop = 360.0f;
 
     // A shown text of the same resource near `point` that is young enough to take this one.
     [[nodiscard]] IncomeTextController* MergeTarget(const engine::Vector3& point, const engine::Sprite* icon) const;

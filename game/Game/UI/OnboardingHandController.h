@@ -26,6 +26,11 @@ namespace Game::UI {
 //
 // `_bobbing` (optional, under `_hand`) moves `_bobDistance` units down and back, endlessly, so
 // the finger seems to tap; the object's own position stays exactly on the target.
+//
+// The hand points up from below its target. Where its graphics (with the full bob) would cross
+// the screen's bottom or top edge, `_hand` is mirrored vertically, so it lies above the target
+// and points down; where they would cross a side edge, it is mirrored sideways. A mirror is
+// taken only when it leaves less of the hand off screen; the fingertip stays on the target.
 class OnboardingHandController : public engine::Component {
 public:
     static void Reflect(engine::TypeBuilder<OnboardingHandController>& type);
@@ -36,6 +41,8 @@ public:
     void Toggle(bool on);
 
     [[nodiscard]] bool IsShown() const;
+    // The mirror last applied to `_hand`: -1 where flipped, 1 where not.
+    [[nodiscard]] engine::Vector2 Mirror() const { return _mirror; }
     [[nodiscard]] engine::Transform* Target() const { return _target.Get(); }
 
 protected:
@@ -47,6 +54,8 @@ protected:
 private:
     // Screen pixels per canvas unit of the canvas the hand is drawn on.
     [[nodiscard]] float CanvasScale() const;
+    // Mirrors `_hand` about the pointer so that as much of it as possible lies on screen.
+    void FitOnScreen();
 
     engine::Ref<engine::GameObject> _hand;
     engine::Ref<engine::Transform> _target;
@@ -57,6 +66,8 @@ private:
     float _bobDistance = 0.0f;
     float _bobSeconds = 0.45f;
     engine::Tween _bob;
+    engine::Vector3 _bobRest{0.0f};
+    engine::Vector2 _mirror{1.0f, 1.0f};
 };
 
 }  // namespace Game::UI

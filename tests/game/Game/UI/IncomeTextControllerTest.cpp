@@ -185,20 +185,23 @@ protected:
     engine::Camera* _camera = nullptr;
 };
 
-TEST_F(IncomeTextOnScreenTest, StaysInsideTheScreenWhereverItSpawnsAndWhileItRises) {
+TEST_F(IncomeTextOnScreenTest, StaysInsideTheScreenAndBelowTheHudBandWhereverItSpawnsAndWhileItRises) {
     constexpr float kW = 1080.0f;
     constexpr float kH = 1920.0f;
+    constexpr float kBand = 360.0f;  // the HUD's counters, in reference pixels (1 a pixel here)
     const struct {
         const char* name;
         engine::Vector2 anchor;  // the spawn point's screen pixel, from the top-left
-        bool left, right, top;   // the edges the drawn text rests against
+        bool left, right, top;   // the edges the drawn text rests against (top: the band's edge)
+        bool topAtOnce;          // in the band from the first frame, not only on the way up
     } cases[] = {
-        {"inside", {540, 960}, false, false, false},
-        {"at the right edge (the refinery's side)", {1040, 960}, false, true, false},
-        {"at the left edge", {30, 960}, true, false, false},
-        {"above the top", {540, 15}, false, false, true},
-        {"just below the top, rising past it", {540, 60}, false, false, true},
-        {"in the top-right corner", {1075, 5}, false, true, true},
+        {"inside", {540, 960}, false, false, false, false},
+        {"at the right edge (the refinery's side)", {1040, 960}, false, true, false, false},
+        {"at the left edge", {30, 960}, true, false, false, false},
+        {"above the top", {540, 15}, false, false, true, true},
+        {"over the counters", {540, 200}, false, false, true, true},
+        {"just below the band, rising into it", {540, 420}, false, false, true, false},
+        {"in the top-right corner", {1075, 5}, false, true, true, true},
     };
     for (const auto& c : cases) {
         const float depth = 40.0f;
@@ -215,14 +218,14 @@ TEST_F(IncomeTextOnScreenTest, StaysInsideTheScreenWhereverItSpawnsAndWhileItRis
             const engine::Rectangle drawn = Drawn(*text);
             EXPECT_GE(drawn.x, -0.5f) << where;
             EXPECT_LE(drawn.x + drawn.width, kW + 0.5f) << where;
-            EXPECT_GE(drawn.y, -0.5f) << where;
+            EXPECT_GE(drawn.y, kBand - 0.5f) << where;
             EXPECT_LE(drawn.y + drawn.height, kH + 0.5f) << where;
             // Moved no further than it has to: against the edges it overran, nowhere else (the
-            // text that rises past the top reaches it only on the way).
+            // text that rises into the band reaches it only on the way).
             EXPECT_EQ(std::abs(drawn.x) < 0.5f, c.left) << where;
             EXPECT_EQ(std::abs(drawn.x + drawn.width - kW) < 0.5f, c.right) << where;
-            if (frame > 1 || c.anchor.y < 50.0f) {
-                EXPECT_EQ(std::abs(drawn.y) < 0.5f, c.top) << where;
+            if (frame > 1 || c.topAtOnce) {
+                EXPECT_EQ(std::abs(drawn.y - kBand) < 0.5f, c.top) << where;
             }
             // The rise keeps its own height whatever the slide.
             const float rise = std::sin(std::min(1.0f, elapsed / 1.3f) * kPi / 2);

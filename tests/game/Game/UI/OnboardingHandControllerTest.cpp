@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <fmt/format.h>
+
 #include "Game/Managers/EventManager.h"
 #include "Game/UI/OnboardingHandController.h"
 #include "Locator.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "support/EngineFixture.h"
 
 namespace sandforge::test {
@@ -103,6 +110,87 @@ TEST_F(OnboardingHandControllerTest, AnInactiveHandHearsNoRequests) {
     EventManager::InvokeOnOnboardingHandRequest(&Object("Building"), false, engine::Vector3(0.0f));
     EXPECT_EQ(Controller().Target(), nullptr);
     EXPECT_EQ(EventManager::OnOnboardingHandRequest.Count(), 0);
+}
+
+// The hand as the game shapes it, in small: the tap ring on the fingertip, the glove (finger,
+// palm, cuff) below it and bobbing, on a 540x960 phone screen (half the reference layout).
+class OnboardingHandFitTest : public EngineFixture {
+protected:
+    OnboardingHandFitTest() { SingletonBehaviour<Locator>::ResetForTests(); }
+    ~OnboardingHandFitTest() override { SingletonBehaviour<Locator>::ResetForTests(); }
+
+    void SetUp() override {
+        engine::Engine::Current().Input().SetScreenSize({kW, kH});
+        std::string error;
+        ASSERT_NE(LoadSceneText(R"({"objects": [
+            {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas", "fields": {"_referenceResolution": [1080, 1920]}}], "children": [
+                {"name": "Target", "rect": {"sizeDelta": [10, 10]}},
+                {"name": "Pointer", "rect": {"sizeDelta": [0, 0]},
+                 "components": [{"type": "Game.UI.OnboardingHandController", "fields": {"_hand": {"ref": "hand"}, "_bobbing": {"ref": "glove"}, "_bobDistance": 26}}],
+                 "children": [{"name": "Hand", "id": "hand", "rect": {"sizeDelta": [0, 0]}, "children": [
+                     {"name": "TapRing", "rect": {"sizeDelta": [120, 120]}, "components": [{"type": "Image"}]},
+                     {"name": "Glove", "id": "glove", "rect": {"sizeDelta": [0, 0]}, "children": [
+                         {"name": "Finger", "rect": {"anchoredPosition": [0, -64], "sizeDelta": [48, 128]}, "components": [{"type": "Image"}]},
+                         {"name": "Palm", "rect": {"anchoredPosition": [34, -168], "sizeDelta": [140, 112]}, "components": [{"type": "Image"}]},
+                         {"name": "Cuff", "rect": {"anchoredPosition": [34, -240], "sizeDelta": [152, 46]}, "components": [{"type": "Image"}]}]}]}]}]}]})",
+                                &error),
+                  nullptr)
+            << error;
+        Step();
+    }
+
+    static engine::Transform& Object(const char* path) { return engine::FindObject(path, true)->GetTransform(); }
+    static engine::Rectangle DrawnRect(const char* path) {
+        return engine::Canvas::ScreenRect(*engine::FindObject(path, true)->GetComponent<engine::RectTransform>());
+    }
+
+    static constexpr float kW = 540.0f;
+    static constexpr float kH = 960.0f;
+};
+
+TEST_F(OnboardingHandFitTest, TheHandLiesWholeOnScreenWithItsFingertipOnTheTarget) {
+    const struct {
+        const char* name;
+        engine::Vector2 target;  // reference units from the screen's centre, y up
+        engine::Vector2 mirror;
+    } cases[] = {
+        {"high", {0, 700}, {1, 1}},
+        {"in the middle", {0, 0}, {1, 1}},
+        {"near the bottom edge (a panel's BUY button)", {0, -800}, {1, -1}},
+        {"near the right edge", {470, 0}, {-1, 1}},
+        {"near the left edge", {-470, 0}, {1, 1}},
+        {"in the bottom-right corner", {470, -820}, {-1, -1}},
+    };
+    auto* target = engine::FindObject("Canvas/Target", true)->GetComponent<engine::RectTransform>();
+    auto& controller = *engine::FindFirstObjectOfType<OnboardingHandController>(true);
+    for (const auto& c : cases) {
+        target->SetAnchoredPosition(c.target);
+        EventManager::InvokeOnOnboardingHandRequest(target, true, engine::Vector3(0.0f));
+        for (int frame = 1; frame <= 30; ++frame) {  // through a whole tap of the bob
+            Step();
+            const std::string where = fmt::format("{} at frame {}", c.name, frame);
+            const engine::Vector3 tip = target->Position();
+            ASSERT_NEAR(Object("Canvas/Pointer").Position().x, tip.x, 0.01f) << where;
+            ASSERT_NEAR(Object("Canvas/Pointer").Position().y, tip.y, 0.01f) << where;
+            ASSERT_EQ(controller.Mirror(), c.mirror) << where;
+            for (const char* part : {"Canvas/Pointer/Hand/TapRing", "Canvas/Pointer/Hand/Glove/Finger", "Canvas/Pointer/Hand/Glove/Palm",
+                                     "Canvas/Pointer/Hand/Glove/Cuff"}) {
+                const engine::Rectangle r = DrawnRect(part);
+                EXPECT_GE(r.x, -0.01f) << where << " " << part;
+                EXPECT_LE(r.x + r.width, kW + 0.01f) << where << " " << part;
+                EXPECT_GE(r.y, -0.01f) << where << " " << part;
+                EXPECT_LE(r.y + r.height, kH + 0.01f) << where << " " << part;
+            }
+            // The finger ends at the tip (drawing y runs down), no further off than the bob.
+            const engine::Rectangle finger = DrawnRect("Canvas/Pointer/Hand/Glove/Finger");
+            const float tipY = kH - tip.y;
+            const float fingerEnd = c.mirror.y > 0 ? finger.y : finger.y + finger.height;
+            EXPECT_LE(finger.x, tip.x) << where;
+            EXPECT_GE(finger.x + finger.width, tip.x) << where;
+            EXPECT_NEAR(fingerEnd, tipY, 13.0f + 0.01f) << where;
+            EXPECT_EQ(c.mirror.y > 0, finger.y >= tipY - 0.01f) << where << ": the hand lies below the tip unless mirrored";
+        }
+    }
 }
 
 }  // namespace
