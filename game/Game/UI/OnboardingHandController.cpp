@@ -75,7 +75,8 @@ float OnboardingHandController::CanvasScale() const {
 }
 
 void OnboardingHandController::LateUpdate() {
-    if (!_target) return;
+    // A hidden hand keeps its last target; there is nothing to place until it shows again.
+    if (!_target || (_hand && !_hand->ActiveSelf())) return;
     const engine::Vector3 offset = _offset * CanvasScale();
     if (_isUITarget) {
         GetTransform().SetPosition(_target->Position() + offset);
@@ -112,7 +113,9 @@ void OnboardingHandController::FitOnScreen() {
         _bobbing->SetLocalPosition(_bobRest);
     }
     std::optional<engine::Rectangle> bounds;
-    for (const engine::Graphic* graphic : _hand->GetComponentsInChildren<engine::Graphic>(true)) {
+    _graphics.clear();
+    _hand->GetComponentsInChildren(_graphics, true);
+    for (const engine::Graphic* graphic : _graphics) {
         const engine::RectTransform* rect = graphic->GetGameObject().GetComponent<engine::RectTransform>();
         if (rect == nullptr) continue;
         const engine::Rectangle r = engine::Canvas::InputRect(*rect);

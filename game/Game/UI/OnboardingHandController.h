@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -9,6 +11,7 @@
 namespace engine {
 class Camera;
 class GameObject;
+class Graphic;
 class Transform;
 }  // namespace engine
 
@@ -68,6 +71,7 @@ private:
     engine::Tween _bob;
     engine::Vector3 _bobRest{0.0f};
     engine::Vector2 _mirror{1.0f, 1.0f};
+    std::vector<engine::Graphic*> _graphics;  // FitOnScreen's list, kept so a frame allocates nothing
 };
 
 }  // namespace Game::UI
