@@ -6,9 +6,9 @@ import sys
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("timeline_figures", os.path.join(HERE, "..", "..", "bench", "timeline_figures.py"))
-timeline_figures = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(timeline_figures)
+module_source = importlib.util.spec_from_file_location("timeline_figures", os.path.join(HERE, "..", "..", "bench", "timeline_figures.py"))
+timeline_figures = importlib.util.module_from_spec(module_source)
+module_source.loader.exec_module(timeline_figures)
 
 
 def timeline(*events):
