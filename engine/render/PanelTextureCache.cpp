@@ -58,7 +58,36 @@ PanelTextureCache::Band PanelTextureCache::MeasureBand(const ProceduralImage& im
     return band;
 }
 
-PanelTextureCache::Piece PanelTextureCache::Get(Kind kind, int radius, int size, const SDL_Color* tint) {
+PanelTextureCache::Piece PanelTextureCache::PieceOf(Entry& entry, bool needTexture) {
+    if (needTexture && entry.texture == nullptr && !entry.pixels.empty()) {
+        MakeTexture(entry, nullptr);
+    }
+    Piece piece{entry.texture.get(), {}, entry.width, entry.corner, entry.margin, entry.band};
+    if (!entry.pixels.empty()) {
+        piece.pixels = {entry.pixels.data(), entry.width, entry.height, entry.width};
+    }
+    return piece;
+}
+
+void PanelTextureCache::MakeTexture(Entry& entry, const ProceduralImage* image) {
+    const SDL_Color tint{static_cast<Uint8>(entry.tint >> 16), static_cast<Uint8>(entry.tint >> 8),
+                         static_cast<Uint8>(entry.tint), static_cast<Uint8>(entry.tint >> 24)};
+    std::string error;
+    entry.texture = image != nullptr ? Texture::FromImage(_renderer, *image, &error, tint)
+                                     : Texture::FromPixels(_renderer, entry.pixels, entry.width, entry.height, &error);
+    if (entry.texture == nullptr) {
+        RenderLogError(fmt::format("panel texture (radius {}, size {}): {}", entry.radius, entry.size, error));
+        return;
+    }
+    const auto corner = static_cast<float>(entry.corner);
+    entry.texture->SetSlice({corner, corner, corner, corner});
+    const std::size_t bytes = static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4;
+    entry.bytes += bytes;
+    _bytes += bytes;
+    ++_generated;
+}
+
+PanelTextureCache::Piece PanelTextureCache::Get(Kind kind, int radius, int size, const SDL_Color* tint, bool needTexture) {
     if (kind == Kind::Fill) {
         size = 0;
     }
@@ -69,34 +98,44 @@ PanelTextureCache::Piece PanelTextureCache::Get(Kind kind, int radius, int size,
     for (Entry& entry : _entries) {
         if (entry.kind == kind && entry.radius == radius && entry.size == size && entry.tint == packed) {
             entry.lastUse = _clock;
-            return {entry.texture.get(), entry.margin, entry.band};
+            return PieceOf(entry, needTexture);
         }
     }
 
     const ProceduralImage image = kind == Kind::Fill   ? ProceduralImage::RoundedRect(radius, kStrip)
                                   : kind == Kind::Ring ? ProceduralImage::RoundedRing(radius, size, kStrip)
                                                        : ProceduralImage::Shadow(radius, size, kStrip);
-    std::string error;
-    std::unique_ptr<Texture> texture = Texture::FromImage(_renderer, image, &error, color);
-    if (texture == nullptr) {
-        RenderLogError(fmt::format("panel texture (radius {}, size {}): {}", radius, size, error));
-    } else {
-        const auto corner = static_cast<float>(image.Corner());
-        texture->SetSlice({corner, corner, corner, corner});
-        ++_generated;
-    }
-
     const std::size_t bytes = static_cast<std::size_t>(image.Width()) * static_cast<std::size_t>(image.Height()) * 4;
-    while (!_entries.empty() && (_entries.size() >= _capacity || _bytes + bytes > _byteBudget)) {
+    // Room for the kept pixels, the texture, or both.
+    const std::size_t adding = _keepPixels && needTexture ? 2 * bytes : bytes;
+    while (!_entries.empty() && (_entries.size() >= _capacity || _bytes + adding > _byteBudget)) {
         const auto oldest = std::min_element(_entries.begin(), _entries.end(),
                                              [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
         _bytes -= oldest->bytes;
         _entries.erase(oldest);
     }
-    _bytes += bytes;
-    _entries.push_back(Entry{kind, radius, size, packed, _clock, static_cast<float>(image.Margin()),
-                             MeasureBand(image, color.a), bytes, std::move(texture)});
-    return {_entries.back().texture.get(), _entries.back().margin, _entries.back().band};
+    Entry& entry = _entries.emplace_back();
+    entry.kind = kind;
+    entry.radius = radius;
+    entry.size = size;
+    entry.tint = packed;
+    entry.lastUse = _clock;
+    entry.margin = static_cast<float>(image.Margin());
+    entry.band = MeasureBand(image, color.a);
+    entry.width = image.Width();
+    entry.height = image.Height();
+    entry.corner = image.Corner();
+    if (_keepPixels) {
+        entry.pixels = Texture::TintedPixels(image, color);
+        entry.bytes = bytes;
+        _bytes += bytes;
+        if (needTexture) {
+            MakeTexture(entry, nullptr);
+        }
+    } else {
+        MakeTexture(entry, &image);
+    }
+    return PieceOf(entry, false);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/render/AlphaBlitter.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -37,8 +38,13 @@ public:
     };
 
     struct Piece {
-        // Null if the texture could not be created (logged).
+        // Null if the texture could not be created (logged), or not asked for.
         const Texture* texture = nullptr;
+        // The piece's pixels in their tint, kept when the cache keeps pixels (else empty).
+        AlphaBlitter::Source pixels;
+        // The piece is `side` pixels square with `corner`-pixel corners.
+        int side = 0;
+        int corner = 0;
         // The shape's edge lies this many pixels inside the texture's edge.
         float margin = 0.0f;
         Band band;
@@ -54,8 +60,14 @@ public:
 
     // Fill: `size` unused. Ring: `size` is the border width. Shadow: `size` is the blur.
     // Without `tint` the piece is white, for colour modulation; with one, its pixels carry the
-    // tint. The piece stays valid until `capacity` other pieces have been asked for.
-    [[nodiscard]] Piece Get(Kind kind, int radius, int size, const SDL_Color* tint = nullptr);
+    // tint. Without `needTexture` a piece that keeps its pixels may come without a texture (one
+    // is made when a later call needs it). The piece stays valid until `capacity` other pieces
+    // have been asked for.
+    [[nodiscard]] Piece Get(Kind kind, int radius, int size, const SDL_Color* tint = nullptr, bool needTexture = true);
+
+    // Pieces made from now on keep their pixels, for drawing them without SDL (AlphaBlitter),
+    // and make their texture only when asked for one. Off by default.
+    void SetKeepPixels(bool keep) { _keepPixels = keep; }
 
     [[nodiscard]] std::size_t Count() const { return _entries.size(); }
     [[nodiscard]] std::size_t Bytes() const { return _bytes; }
@@ -72,8 +84,16 @@ private:
         float margin = 0.0f;
         Band band;
         std::size_t bytes = 0;
+        int width = 0;
+        int height = 0;
+        int corner = 0;
+        std::vector<std::uint32_t> pixels;  // kept pixels, in the tint
         std::unique_ptr<Texture> texture;
     };
+
+    [[nodiscard]] Piece PieceOf(Entry& entry, bool needTexture);
+    // Makes the entry's texture from `pixels` (tinted) or `image`; logs a failure.
+    void MakeTexture(Entry& entry, const ProceduralImage* image);
 
     SDL_Renderer* _renderer = nullptr;
     std::size_t _capacity = 0;
@@ -81,6 +101,7 @@ private:
     std::size_t _bytes = 0;
     std::uint64_t _clock = 0;
     std::uint64_t _generated = 0;
+    bool _keepPixels = false;
     std::vector<Entry> _entries;
 };
 

@@ -9,6 +9,9 @@ struct RenderStats {
     int triangles = 0;
     // Calls into SDL that draw (geometry, copies, rectangle fills), the clear excluded.
     int drawCalls = 0;
+    // Rounded panels blended straight into an offscreen surface without SDL, each counted as
+    // one draw call too.
+    int directPanels = 0;
     // Texts that had to be rendered with SDL_ttf because they were not in the cache.
     int textRenders = 0;
 };

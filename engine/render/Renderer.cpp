@@ -6,6 +6,7 @@
 #include <SDL2/SDL_image.h>
 #include <fmt/format.h>
 
+#include "engine/render/AlphaBlitter.h"
 #include "engine/render/FlatTriangleFiller.h"
 #include "engine/render/NineSlice.h"
 #include "engine/render/RenderLog.h"
@@ -35,6 +36,14 @@ int CodePoints(std::string_view utf8) {
         count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
     }
     return count;
+}
+
+// The whole pixels a panel piece covers when drawn over `rect` with its edge `margin` inside.
+SDL_Rect PixelBox(const SDL_FRect& rect, float margin) {
+    const SDL_FRect dst{rect.x - margin, rect.y - margin, rect.w + 2.0f * margin, rect.h + 2.0f * margin};
+    const int x0 = static_cast<int>(std::lround(dst.x));
+    const int y0 = static_cast<int>(std::lround(dst.y));
+    return {x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0, static_cast<int>(std::lround(dst.y + dst.h)) - y0};
 }
 
 TextCache::LineAlign LineAlignOf(Alignment alignment) {
@@ -120,6 +129,9 @@ void Renderer::SetSoftwareShortcuts(bool enabled) {
     // a software window still goes through SDL, where splitting large triangles pays.
     _directFill = enabled && _target != nullptr && FlatTriangleFiller::CanFill(_target.get());
     _world.SetSplitLargeTriangles(enabled && !_directFill);
+    // Panel pieces then blend from pixels of their own, as SDL would, but four at a time.
+    _directBlend = enabled && _target != nullptr && AlphaBlitter::CanBlit(_target.get());
+    _panels.SetKeepPixels(_directBlend);
 }
 
 bool Renderer::FillDirect(std::span<const SDL_Vertex> vertices) {
@@ -288,33 +300,56 @@ void Renderer::Copy(const Texture& texture, int sx, int sy, int w, int h, float 
     ++_stats.drawCalls;
 }
 
-void Renderer::RepeatedNineSlice(const Texture& texture, const SDL_FRect& dst, Centre centre, const Color& fill,
+void Renderer::BlendDirect(const PanelTextureCache::Piece& piece, const SDL_Rect& box, bool skipCentre,
+                           const AlphaBlitter::Cover* cover) {
+    ApplyPendingClear();
+    // SDL may still hold queued drawing for this surface, which lies under the panel.
+    SDL_RenderFlush(_renderer.get());
+    SDL_Surface* surface = _target.get();
+    SDL_Rect clip{0, 0, surface->w, surface->h};
+    if (!_clips.empty() && SDL_IntersectRect(&_clips.back(), &clip, &clip) == SDL_FALSE) {
+        return;
+    }
+    const bool lock = SDL_MUSTLOCK(surface);
+    if (lock && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    AlphaBlitter::BlitNineSlice(piece.pixels, piece.corner, box, skipCentre, surface, clip, cover);
+    if (lock) {
+        SDL_UnlockSurface(surface);
+    }
+    ++_stats.drawCalls;
+    ++_stats.directPanels;
+}
+
+void Renderer::ShrunkNineSlice(const Texture& texture, const SDL_FRect& dst) {
+    SDL_SetTextureColorMod(texture.Native(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture.Native(), 255);
+    const NineSlice slice = BuildNineSlice(
+        dst, {static_cast<float>(texture.Width()), static_cast<float>(texture.Height())}, texture.Slice(), {255, 255, 255, 255});
+    ApplyPendingClear();
+    const SliceCompositeCache::Composite composite = _composites.Get(texture, slice);
+    if (composite.texture != nullptr) {
+        ApplyClip();
+        SDL_RenderCopy(_renderer.get(), composite.texture->Native(), nullptr, &composite.at);
+        ++_stats.drawCalls;
+        return;
+    }
+    Geometry(texture.Native(), slice.vertices.data(), static_cast<int>(slice.vertices.size()), slice.indices.data(),
+             static_cast<int>(slice.indices.size()));
+}
+
+void Renderer::RepeatedNineSlice(const Texture& texture, const SDL_Rect& box, Centre centre, const Color& fill,
                                  const PanelTextureCache::Band& band) {
     const int k = static_cast<int>(texture.Slice().left);
     const int size = texture.Width();
     const int strip = size - 2 * k;
-    const int x0 = static_cast<int>(std::lround(dst.x));
-    const int y0 = static_cast<int>(std::lround(dst.y));
-    const int x1 = static_cast<int>(std::lround(dst.x + dst.w));
-    const int y1 = static_cast<int>(std::lround(dst.y + dst.h));
+    const int x0 = box.x;
+    const int y0 = box.y;
+    const int x1 = box.x + box.w;
+    const int y1 = box.y + box.h;
     SDL_SetTextureColorMod(texture.Native(), 255, 255, 255);
     SDL_SetTextureAlphaMod(texture.Native(), 255);
-    if (strip < 1 || x1 - x0 < 2 * k || y1 - y0 < 2 * k) {
-        // Too small for whole corners: shrink them, stretching as SDL does.
-        const NineSlice slice = BuildNineSlice(
-            dst, {static_cast<float>(size), static_cast<float>(texture.Height())}, texture.Slice(), {255, 255, 255, 255});
-        ApplyPendingClear();
-        const SliceCompositeCache::Composite composite = _composites.Get(texture, slice);
-        if (composite.texture != nullptr) {
-            ApplyClip();
-            SDL_RenderCopy(_renderer.get(), composite.texture->Native(), nullptr, &composite.at);
-            ++_stats.drawCalls;
-            return;
-        }
-        Geometry(texture.Native(), slice.vertices.data(), static_cast<int>(slice.vertices.size()),
-                 slice.indices.data(), static_cast<int>(slice.indices.size()));
-        return;
-    }
     const auto fx = [](int v) { return static_cast<float>(v); };
     Copy(texture, 0, 0, k, k, fx(x0), fx(y0));
     Copy(texture, size - k, 0, k, k, fx(x1 - k), fx(y0));
@@ -355,8 +390,26 @@ void Renderer::RepeatedNineSlice(const Texture& texture, const SDL_FRect& dst, C
     }
 }
 
+std::optional<AlphaBlitter::Cover> Renderer::SolidMiddle(const SDL_FRect& rect, float radius, const Color& fill) {
+    const SDL_Color tint = ToSdlColor(fill);
+    const int r = static_cast<int>(std::lround(radius));
+    if (!_shortcuts || !_directBlend || tint.a != 255 || r == 0 || !(rect.w > 0.0f && rect.h > 0.0f)) {
+        return std::nullopt;
+    }
+    const PanelTextureCache::Piece piece = _panels.Get(PanelTextureCache::Kind::Fill, r, 1, &tint, false);
+    const SDL_Rect box = PixelBox(rect, piece.margin);
+    const int k = piece.corner;
+    if (piece.pixels.pixels == nullptr || piece.side <= 2 * k || box.w < 2 * k || box.h < 2 * k) {
+        return std::nullopt;
+    }
+    // Past the strips' solid rows and in the centre, Panel puts down the fill itself.
+    const int solid = std::clamp(piece.band.solidFrom, 0, k);
+    return AlphaBlitter::Cover{{box.x + solid, box.y + k, box.w - 2 * solid, box.h - 2 * k},
+                               {box.x + k, box.y + solid, box.w - 2 * k, box.h - 2 * solid}};
+}
+
 void Renderer::Panel(PanelTextureCache::Kind kind, const SDL_FRect& rect, float radius, float size, const Color& color,
-                     bool centreHidden) {
+                     bool centreHidden, const AlphaBlitter::Cover* cover) {
     if (color.a <= 0.0f || !(rect.w > 0.0f && rect.h > 0.0f)) {
         return;
     }
@@ -369,30 +422,44 @@ void Renderer::Panel(PanelTextureCache::Kind kind, const SDL_FRect& rect, float 
     const SDL_Color tint = ToSdlColor(color);
     // SDL's software renderer stretches and tints slowly, so it gets pieces in their colour,
     // drawn by repeating the straight strips rather than stretching them.
-    const PanelTextureCache::Piece piece = _panels.Get(kind, r, s, _shortcuts ? &tint : nullptr);
+    PanelTextureCache::Piece piece = _panels.Get(kind, r, s, _shortcuts ? &tint : nullptr, !_directBlend);
+    const SDL_FRect dst{rect.x - piece.margin, rect.y - piece.margin, rect.w + 2.0f * piece.margin,
+                        rect.h + 2.0f * piece.margin};
+    const int k = piece.corner;
+    const SDL_Rect box = PixelBox(rect, piece.margin);
+    const bool wholeCorners = piece.side > 2 * k && box.w >= 2 * k && box.h >= 2 * k;
+    Centre centre = Centre::Repeat;
+    if (kind == PanelTextureCache::Kind::Ring || centreHidden) {
+        centre = Centre::Skip;
+    } else if (kind == PanelTextureCache::Kind::Fill && tint.a == 255) {
+        centre = Centre::Fill;
+    }
+    if (_shortcuts && wholeCorners && piece.pixels.pixels != nullptr && _directBlend) {
+        BlendDirect(piece, box, centre == Centre::Skip, cover);
+        return;
+    }
+    if (piece.texture == nullptr) {
+        piece = _panels.Get(kind, r, s, _shortcuts ? &tint : nullptr, true);
+    }
     if (piece.texture == nullptr || piece.texture->Native() == nullptr) {
         if (kind == PanelTextureCache::Kind::Fill) {
             DrawRect(rect, color);
         }
         return;
     }
-    const SDL_FRect dst{rect.x - piece.margin, rect.y - piece.margin, rect.w + 2.0f * piece.margin,
-                        rect.h + 2.0f * piece.margin};
-    if (_shortcuts) {
-        Centre centre = Centre::Repeat;
-        if (kind == PanelTextureCache::Kind::Ring || centreHidden) {
-            centre = Centre::Skip;
-        } else if (kind == PanelTextureCache::Kind::Fill && tint.a == 255) {
-            centre = Centre::Fill;
-        }
-        RepeatedNineSlice(*piece.texture, dst, centre, color, piece.band);
+    const Texture& texture = *piece.texture;
+    if (!_shortcuts) {
+        const NineSlice slice = BuildNineSlice(
+            dst, {static_cast<float>(texture.Width()), static_cast<float>(texture.Height())}, texture.Slice(), tint);
+        Geometry(texture.Native(), slice.vertices.data(), static_cast<int>(slice.vertices.size()), slice.indices.data(),
+                 static_cast<int>(slice.indices.size()));
         return;
     }
-    const NineSlice slice =
-        BuildNineSlice(dst, {static_cast<float>(piece.texture->Width()), static_cast<float>(piece.texture->Height())},
-                       piece.texture->Slice(), tint);
-    Geometry(piece.texture->Native(), slice.vertices.data(), static_cast<int>(slice.vertices.size()),
-             slice.indices.data(), static_cast<int>(slice.indices.size()));
+    if (!wholeCorners) {
+        ShrunkNineSlice(texture, dst);
+        return;
+    }
+    RepeatedNineSlice(texture, box, centre, color, piece.band);
 }
 
 void Renderer::DrawRoundedPanel(const SDL_FRect& rect, float radius, const Color& fill, const Color& border,
@@ -402,22 +469,25 @@ void Renderer::DrawRoundedPanel(const SDL_FRect& rect, float radius, const Color
     }
     const float halfSide = std::min(rect.w, rect.h) * 0.5f;
     const float r = std::clamp(radius, 0.0f, halfSide);
+    const float bw = std::clamp(borderWidth, 0.0f, halfSide);
+    const bool bordered = bw >= 0.5f && border.a > 0.0f;
+    // The fill reaches under the middle of the border, so no background shows through between
+    // the two antialiased edges.
+    const float inset = bordered ? bw * 0.5f : 0.0f;
+    const SDL_FRect inner{rect.x + inset, rect.y + inset, rect.w - 2.0f * inset, rect.h - 2.0f * inset};
+    const float innerRadius = std::max(r - inset, 0.0f);
     if (shadow >= 0.5f) {
         const SDL_FRect dropped{rect.x, rect.y + shadow * kShadowDrop, rect.w, rect.h};
-        // Under an opaque fill the shadow's middle never shows.
+        // Under an opaque fill the shadow's middle never shows, nor any of it the fill covers.
+        const bool opaque = fill.a >= 1.0f;
+        const std::optional<AlphaBlitter::Cover> cover =
+            opaque ? SolidMiddle(inner, innerRadius, fill) : std::nullopt;
         Panel(PanelTextureCache::Kind::Shadow, dropped, r, shadow, Color(0.0f, 0.0f, 0.0f, kShadowAlpha * fill.a),
-              fill.a >= 1.0f);
+              opaque, cover ? &*cover : nullptr);
     }
-    const float bw = std::clamp(borderWidth, 0.0f, halfSide);
-    if (bw >= 0.5f && border.a > 0.0f) {
-        // The fill reaches under the middle of the border, so no background shows through
-        // between the two antialiased edges.
-        const float inset = bw * 0.5f;
-        Panel(PanelTextureCache::Kind::Fill, {rect.x + inset, rect.y + inset, rect.w - 2.0f * inset, rect.h - 2.0f * inset},
-              std::max(r - inset, 0.0f), 0.0f, fill, false);
+    Panel(PanelTextureCache::Kind::Fill, inner, innerRadius, 0.0f, fill, false);
+    if (bordered) {
         Panel(PanelTextureCache::Kind::Ring, rect, r, bw, border, true);
-    } else {
-        Panel(PanelTextureCache::Kind::Fill, rect, r, 0.0f, fill, false);
     }
 }
 

@@ -144,12 +144,23 @@ private:
     // What the software path does with the centre of a repeated 9-slice.
     enum class Centre { Repeat, Fill, Skip };
 
+    // `cover`: pixels that opaque drawing will cover next, which may be left out.
     void Panel(PanelTextureCache::Kind kind, const SDL_FRect& rect, float radius, float size, const Color& color,
-               bool centreHidden);
-    // `band` tells which rows of the strips need drawing (the rest are clear, or solid in `fill`).
-    void RepeatedNineSlice(const Texture& texture, const SDL_FRect& dst, Centre centre, const Color& fill,
+               bool centreHidden, const AlphaBlitter::Cover* cover = nullptr);
+    // The pixels an opaque fill Panel over `rect` is sure to put down in its own colour, where
+    // it blends its pieces without SDL (else nothing).
+    [[nodiscard]] std::optional<AlphaBlitter::Cover> SolidMiddle(const SDL_FRect& rect, float radius, const Color& fill);
+    // A 9-slice of a panel piece over `box`, its strips and centre repeated. `band` tells which
+    // rows of the strips need drawing (the rest are clear, or solid in `fill`).
+    void RepeatedNineSlice(const Texture& texture, const SDL_Rect& box, Centre centre, const Color& fill,
                            const PanelTextureCache::Band& band);
+    // A piece too small for its whole corners, shrunk as SDL's 9-slice stretching does.
+    void ShrunkNineSlice(const Texture& texture, const SDL_FRect& dst);
     void Copy(const Texture& texture, int sx, int sy, int w, int h, float dx, float dy);
+    // The same 9-slice blended from the piece's kept pixels into the offscreen surface without
+    // SDL (AlphaBlitter), the centre left out with `skipCentre`.
+    void BlendDirect(const PanelTextureCache::Piece& piece, const SDL_Rect& box, bool skipCentre,
+                     const AlphaBlitter::Cover* cover);
     // Opaque untextured triangles written into the offscreen surface without SDL; false (and
     // nothing drawn) when the surface cannot be written, for SDL to draw them instead.
     bool FillDirect(std::span<const SDL_Vertex> vertices);
@@ -173,6 +184,7 @@ private:
     bool _software = false;
     bool _shortcuts = false;
     bool _directFill = false;
+    bool _directBlend = false;
     std::optional<SDL_Color> _pendingClear;
 
     std::filesystem::path _contentRoot{"content"};

@@ -38,20 +38,35 @@ std::unique_ptr<Texture> Texture::FromSurface(SDL_Renderer* renderer, SDL_Surfac
     return std::make_unique<Texture>(texture);
 }
 
-std::unique_ptr<Texture> Texture::FromImage(SDL_Renderer* renderer, const ProceduralImage& image, std::string* error,
-                                            SDL_Color tint) {
+std::vector<std::uint32_t> Texture::TintedPixels(const ProceduralImage& image, SDL_Color tint) {
     std::vector<std::uint32_t> pixels(image.Pixels());
     const std::uint32_t rgb = (std::uint32_t{tint.r} << 16) | (std::uint32_t{tint.g} << 8) | std::uint32_t{tint.b};
     for (std::uint32_t& pixel : pixels) {
         const std::uint32_t alpha = ((pixel >> 24) * tint.a + 127) / 255;
         pixel = (alpha << 24) | rgb;
     }
+    return pixels;
+}
+
+std::unique_ptr<Texture> Texture::FromPixels(SDL_Renderer* renderer, const std::vector<std::uint32_t>& pixels, int width,
+                                             int height, std::string* error) {
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        if (error != nullptr) {
+            *error = fmt::format("cannot create a texture: {} pixels for {}x{}", pixels.size(), width, height);
+        }
+        return nullptr;
+    }
     // SDL only reads the pixels while copying them into the texture.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), image.Width(), image.Height(), 32,
-                                                              image.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.data()), width, height,
+                                                              32, width * 4, SDL_PIXELFORMAT_ARGB8888);
     std::unique_ptr<Texture> texture = FromSurface(renderer, surface, error);
     SDL_FreeSurface(surface);
     return texture;
+}
+
+std::unique_ptr<Texture> Texture::FromImage(SDL_Renderer* renderer, const ProceduralImage& image, std::string* error,
+                                            SDL_Color tint) {
+    return FromPixels(renderer, TintedPixels(image, tint), image.Width(), image.Height(), error);
 }
 
 }  // namespace engine

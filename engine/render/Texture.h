@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
 
@@ -37,6 +38,12 @@ public:
     // (when given) if SDL cannot create it.
     [[nodiscard]] static std::unique_ptr<Texture> FromSurface(SDL_Renderer* renderer, SDL_Surface* surface,
                                                               std::string* error);
+    // A texture of `width` x `height` ARGB8888 pixels, rows without padding. Null (with `error`)
+    // if the pixels do not fill that size or SDL cannot create it.
+    [[nodiscard]] static std::unique_ptr<Texture> FromPixels(SDL_Renderer* renderer, const std::vector<std::uint32_t>& pixels,
+                                                             int width, int height, std::string* error);
+    // The pixels of a generated image, its white turned to `tint` (alpha multiplied).
+    [[nodiscard]] static std::vector<std::uint32_t> TintedPixels(const ProceduralImage& image, SDL_Color tint);
     // A texture of a generated image, its white pixels turned to `tint` (alpha multiplied).
     [[nodiscard]] static std::unique_ptr<Texture> FromImage(SDL_Renderer* renderer, const ProceduralImage& image,
                                                             std::string* error,

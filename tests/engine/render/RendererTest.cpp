@@ -386,14 +386,16 @@ TEST(RendererShortcuts, DrawTheSamePictureAsThePlainPaths) {
     ASSERT_TRUE(renderer->SoftwareShortcuts());
     DrawEverything(*renderer);
     SurfacePtr withShortcuts(renderer->ReadPixels());
-    const int callsWith = [&] { renderer->EndFrame(); return renderer->Stats().drawCalls; }();
+    renderer->EndFrame();
+    // The panels went the direct way, so the comparison below compares two paths.
+    EXPECT_GT(renderer->Stats().directPanels, 0);
 
     renderer->SetSoftwareShortcuts(false);
     DrawEverything(*renderer);
     SurfacePtr plain(renderer->ReadPixels());
     renderer->EndFrame();
     ASSERT_TRUE(withShortcuts && plain);
-    EXPECT_NE(callsWith, renderer->Stats().drawCalls);
+    EXPECT_EQ(renderer->Stats().directPanels, 0);
 
     int worst = 0;
     int differing = 0;
