@@ -132,6 +132,7 @@ void Renderer::SetSoftwareShortcuts(bool enabled) {
     // Panel pieces then blend from pixels of their own, as SDL would, but four at a time.
     _directBlend = enabled && _target != nullptr && AlphaBlitter::CanBlit(_target.get());
     _panels.SetKeepPixels(_directBlend);
+    _composites.SetKeepPixels(_directBlend);
 }
 
 bool Renderer::FillDirect(std::span<const SDL_Vertex> vertices) {
@@ -300,8 +301,8 @@ void Renderer::Copy(const Texture& texture, int sx, int sy, int w, int h, float 
     ++_stats.drawCalls;
 }
 
-void Renderer::BlendDirect(const PanelTextureCache::Piece& piece, const SDL_Rect& box, bool skipCentre,
-                           const AlphaBlitter::Cover* cover) {
+template <typename Blend>
+void Renderer::BlendDirect(Blend blend) {
     ApplyPendingClear();
     // SDL may still hold queued drawing for this surface, which lies under the panel.
     SDL_RenderFlush(_renderer.get());
@@ -314,7 +315,7 @@ void Renderer::BlendDirect(const PanelTextureCache::Piece& piece, const SDL_Rect
     if (lock && SDL_LockSurface(surface) != 0) {
         return;
     }
-    AlphaBlitter::BlitNineSlice(piece.pixels, piece.corner, box, skipCentre, surface, clip, cover);
+    blend(surface, clip);
     if (lock) {
         SDL_UnlockSurface(surface);
     }
@@ -322,13 +323,20 @@ void Renderer::BlendDirect(const PanelTextureCache::Piece& piece, const SDL_Rect
     ++_stats.directPanels;
 }
 
-void Renderer::ShrunkNineSlice(const Texture& texture, const SDL_FRect& dst) {
+void Renderer::ShrunkNineSlice(const Texture& texture, const SDL_FRect& dst, const AlphaBlitter::Cover* cover) {
     SDL_SetTextureColorMod(texture.Native(), 255, 255, 255);
     SDL_SetTextureAlphaMod(texture.Native(), 255);
     const NineSlice slice = BuildNineSlice(
         dst, {static_cast<float>(texture.Width()), static_cast<float>(texture.Height())}, texture.Slice(), {255, 255, 255, 255});
     ApplyPendingClear();
     const SliceCompositeCache::Composite composite = _composites.Get(texture, slice);
+    if (composite.pixels.pixels != nullptr && _directBlend) {
+        const SDL_Rect& at = composite.at;
+        BlendDirect([&](SDL_Surface* surface, const SDL_Rect& clip) {
+            AlphaBlitter::Blit(composite.pixels, 0, 0, at.w, at.h, surface, at.x, at.y, clip, cover);
+        });
+        return;
+    }
     if (composite.texture != nullptr) {
         ApplyClip();
         SDL_RenderCopy(_renderer.get(), composite.texture->Native(), nullptr, &composite.at);
@@ -435,7 +443,9 @@ void Renderer::Panel(PanelTextureCache::Kind kind, const SDL_FRect& rect, float 
         centre = Centre::Fill;
     }
     if (_shortcuts && wholeCorners && piece.pixels.pixels != nullptr && _directBlend) {
-        BlendDirect(piece, box, centre == Centre::Skip, cover);
+        BlendDirect([&](SDL_Surface* surface, const SDL_Rect& clip) {
+            AlphaBlitter::BlitNineSlice(piece.pixels, piece.corner, box, centre == Centre::Skip, surface, clip, cover);
+        });
         return;
     }
     if (piece.texture == nullptr) {
@@ -456,7 +466,7 @@ void Renderer::Panel(PanelTextureCache::Kind kind, const SDL_FRect& rect, float 
         return;
     }
     if (!wholeCorners) {
-        ShrunkNineSlice(texture, dst);
+        ShrunkNineSlice(texture, dst, cover);
         return;
     }
     RepeatedNineSlice(texture, box, centre, color, piece.band);

@@ -155,12 +155,12 @@ private:
     void RepeatedNineSlice(const Texture& texture, const SDL_Rect& box, Centre centre, const Color& fill,
                            const PanelTextureCache::Band& band);
     // A piece too small for its whole corners, shrunk as SDL's 9-slice stretching does.
-    void ShrunkNineSlice(const Texture& texture, const SDL_FRect& dst);
+    void ShrunkNineSlice(const Texture& texture, const SDL_FRect& dst, const AlphaBlitter::Cover* cover);
     void Copy(const Texture& texture, int sx, int sy, int w, int h, float dx, float dy);
-    // The same 9-slice blended from the piece's kept pixels into the offscreen surface without
-    // SDL (AlphaBlitter), the centre left out with `skipCentre`.
-    void BlendDirect(const PanelTextureCache::Piece& piece, const SDL_Rect& box, bool skipCentre,
-                     const AlphaBlitter::Cover* cover);
+    // Runs `blend(surface, clip)` to blend kept pixels into the offscreen surface without SDL
+    // (AlphaBlitter), once SDL has drawn what it holds queued.
+    template <typename Blend>
+    void BlendDirect(Blend blend);
     // Opaque untextured triangles written into the offscreen surface without SDL; false (and
     // nothing drawn) when the surface cannot be written, for SDL to draw them instead.
     bool FillDirect(std::span<const SDL_Vertex> vertices);

@@ -29,43 +29,49 @@ SliceCompositeCache::Composite SliceCompositeCache::Get(const Texture& source, c
     const SDL_Rect at{px(v[0].position.x), px(v[0].position.y), px(v[15].position.x) - px(v[0].position.x),
                       px(v[15].position.y) - px(v[0].position.y)};
     if (at.w <= 0 || at.h <= 0 || source.Native() == nullptr) {
-        return {nullptr, at};
+        return {nullptr, {}, at};
     }
     ++_clock;
     const auto found = std::find_if(_entries.begin(), _entries.end(), [&key](const Entry& e) { return e.key == key; });
     if (found == _entries.end()) {
-        _entries.push_back(Entry{key, _clock, 0, nullptr});
+        _entries.push_back(Entry{key, _clock, 0, nullptr, {}, 0, 0});
         EvictToFit();
-        return {nullptr, at};
+        return {nullptr, {}, at};
     }
     found->lastUse = _clock;
-    if (found->texture == nullptr) {
-        found->texture = Compose(source, slice, at.w, at.h);
-        if (found->texture == nullptr) {
-            return {nullptr, at};
+    if (found->texture == nullptr && found->pixels.empty()) {
+        if (!Compose(*found, source, slice, at.w, at.h)) {
+            return {nullptr, {}, at};
         }
         found->bytes = static_cast<std::size_t>(at.w) * static_cast<std::size_t>(at.h) * 4;
         _bytes += found->bytes;
         ++_composed;
-        const Texture* made = found->texture.get();
+        const Composite made = CompositeOf(*found, at);
         EvictToFit();
-        return {made, at};
+        return made;
     }
-    return {found->texture.get(), at};
+    return CompositeOf(*found, at);
 }
 
-std::unique_ptr<Texture> SliceCompositeCache::Compose(const Texture& source, const NineSlice& slice, int width,
-                                                      int height) {
+SliceCompositeCache::Composite SliceCompositeCache::CompositeOf(const Entry& entry, const SDL_Rect& at) {
+    Composite composite{entry.texture.get(), {}, at};
+    if (!entry.pixels.empty()) {
+        composite.pixels = {entry.pixels.data(), entry.width, entry.height, entry.width};
+    }
+    return composite;
+}
+
+bool SliceCompositeCache::Compose(Entry& entry, const Texture& source, const NineSlice& slice, int width, int height) {
     SDL_Texture* target =
         SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (target == nullptr) {
-        return nullptr;
+        return false;
     }
     auto texture = std::make_unique<Texture>(target);
     SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
     if (SDL_SetRenderTarget(_renderer, target) != 0) {
         RenderLogWarning(fmt::format("cannot compose a 9-slice: {}", SDL_GetError()));
-        return nullptr;
+        return false;
     }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
@@ -81,14 +87,26 @@ std::unique_ptr<Texture> SliceCompositeCache::Compose(const Texture& source, con
         vertex.position.x -= x0;
         vertex.position.y -= y0;
     }
-    const bool drawn = SDL_RenderGeometry(_renderer, source.Native(), vertices.data(), static_cast<int>(vertices.size()),
-                                          slice.indices.data(), static_cast<int>(slice.indices.size())) == 0;
+    bool drawn = SDL_RenderGeometry(_renderer, source.Native(), vertices.data(), static_cast<int>(vertices.size()),
+                                    slice.indices.data(), static_cast<int>(slice.indices.size())) == 0;
+    if (drawn && _keepPixels) {
+        entry.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        drawn = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, entry.pixels.data(), width * 4) == 0;
+        if (!drawn) {
+            entry.pixels.clear();
+        }
+        entry.width = width;
+        entry.height = height;
+    }
     SDL_SetRenderTarget(_renderer, previous);
     SDL_SetTextureBlendMode(source.Native(), blend);
     if (!drawn) {
-        return nullptr;
+        return false;
     }
-    return texture;
+    if (!_keepPixels) {
+        entry.texture = std::move(texture);
+    }
+    return true;
 }
 
 void SliceCompositeCache::EvictToFit() {

@@ -8,6 +8,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/render/AlphaBlitter.h"
 #include "engine/render/NineSlice.h"
 #include "engine/render/Texture.h"
 
@@ -33,8 +34,11 @@ public:
     SliceCompositeCache& operator=(const SliceCompositeCache&) = delete;
 
     struct Composite {
-        // Null: draw the slice as it is (first sight, or SDL could not compose it).
+        // Null: draw the slice as it is (first sight, or SDL could not compose it). Also null
+        // when the cache keeps pixels instead.
         const Texture* texture = nullptr;
+        // The composite's pixels, when the cache keeps pixels (else empty).
+        AlphaBlitter::Source pixels;
         // Where the composite goes: the slice's outer grid corner and size, whole pixels.
         SDL_Rect at{0, 0, 0, 0};
     };
@@ -44,6 +48,10 @@ public:
     // queued in between, and sets its own clip again afterwards (SDL restores it, but the
     // renderer owns its clip state). The texture stays valid until the next call.
     [[nodiscard]] Composite Get(const Texture& source, const NineSlice& slice);
+
+    // Composites made from now on are kept as pixels, for drawing them without SDL
+    // (AlphaBlitter), instead of as textures. Off by default.
+    void SetKeepPixels(bool keep) { _keepPixels = keep; }
 
     [[nodiscard]] std::size_t Count() const { return _entries.size(); }
     [[nodiscard]] std::size_t Bytes() const { return _bytes; }
@@ -63,9 +71,14 @@ private:
         std::uint64_t lastUse = 0;
         std::size_t bytes = 0;
         std::unique_ptr<Texture> texture;  // null until asked for twice
+        std::vector<std::uint32_t> pixels;  // instead of the texture, when keeping pixels
+        int width = 0;
+        int height = 0;
     };
 
-    std::unique_ptr<Texture> Compose(const Texture& source, const NineSlice& slice, int width, int height);
+    // Composes into `entry`'s texture or pixels; false if SDL could not.
+    bool Compose(Entry& entry, const Texture& source, const NineSlice& slice, int width, int height);
+    [[nodiscard]] static Composite CompositeOf(const Entry& entry, const SDL_Rect& at);
     void EvictToFit();
 
     SDL_Renderer* _renderer = nullptr;
@@ -74,6 +87,7 @@ private:
     std::size_t _bytes = 0;
     std::uint64_t _clock = 0;
     std::uint64_t _composed = 0;
+    bool _keepPixels = false;
     std::vector<Entry> _entries;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/render/NineSlice.h"
 #include "engine/render/PanelTextureCache.h"
 #include "engine/render/Renderer.h"
@@ -44,6 +46,35 @@ TEST_F(SliceCompositeCacheTest, ComposesASizeTheSecondTimeItIsAskedForAndKeepsIt
     EXPECT_EQ(second.at.h, 10);
     EXPECT_EQ(cache.Get(*_piece, slice).texture, second.texture);
     EXPECT_EQ(cache.Composed(), 1u);
+}
+
+TEST_F(SliceCompositeCacheTest, KeptPixelsAreThePixelsOfTheComposedTexture) {
+    SliceCompositeCache textures(_renderer->Native());
+    SliceCompositeCache pixels(_renderer->Native());
+    pixels.SetKeepPixels(true);
+    const NineSlice slice = Slice(21.0f, 13.0f);
+    (void)textures.Get(*_piece, slice);
+    (void)pixels.Get(*_piece, slice);
+    const auto texture = textures.Get(*_piece, slice);
+    const auto kept = pixels.Get(*_piece, slice);
+    ASSERT_NE(texture.texture, nullptr);
+    EXPECT_EQ(kept.texture, nullptr);
+    ASSERT_NE(kept.pixels.pixels, nullptr);
+    ASSERT_EQ(kept.pixels.width, 21);
+    ASSERT_EQ(kept.pixels.height, 13);
+    EXPECT_EQ(pixels.Bytes(), 21u * 13u * 4u);
+    // The texture's pixels, read back by drawing it unblended onto a cleared frame.
+    SDL_Renderer* sdl = _renderer->Native();
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+    SDL_RenderClear(sdl);
+    SDL_SetTextureBlendMode(texture.texture->Native(), SDL_BLENDMODE_NONE);
+    const SDL_Rect at{0, 0, 21, 13};
+    SDL_RenderCopy(sdl, texture.texture->Native(), nullptr, &at);
+    std::vector<std::uint32_t> expected(21 * 13);
+    ASSERT_EQ(SDL_RenderReadPixels(sdl, &at, SDL_PIXELFORMAT_ARGB8888, expected.data(), 21 * 4), 0);
+    for (int i = 0; i < 21 * 13; ++i) {
+        ASSERT_EQ(kept.pixels.pixels[i], expected[static_cast<std::size_t>(i)]) << "pixel " << i;
+    }
 }
 
 TEST_F(SliceCompositeCacheTest, StaysWithinItsCountAndBytesWhileSizesChangeEveryFrame) {
