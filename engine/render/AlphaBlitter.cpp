@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define SANDFORGE_AVX2_BLEND 1
@@ -26,33 +23,45 @@ __attribute__((target("avx2"))) inline __m256i MixLanesAvx2(__m256i s16, __m256i
     return _mm256_add_epi16(fromSource, fromTarget);
 }
 
-// Eight pixels at a time where the processor has AVX2; returns how many pixels it mixed.
-__attribute__((target("avx2"))) int MixRowAvx2(const std::uint32_t* source, std::uint32_t* target, int count) {
+// Eight pixels mixed with eight of the target.
+__attribute__((target("avx2"))) inline __m256i MixEightAvx2(__m256i s, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i alpha = _mm256_and_si256(s, full);
+    const __m256i low = MixLanesAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+    const __m256i high = MixLanesAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+    __m256i mixed = _mm256_packus_epi16(low, high);
+    // Alpha 255 copies, alpha 0 keeps the target.
+    mixed = _mm256_blendv_epi8(mixed, s, _mm256_cmpeq_epi32(alpha, full));
+    return _mm256_blendv_epi8(mixed, d, _mm256_cmpeq_epi32(alpha, zero));
+}
+
+// Eight pixels at a time where the processor has AVX2, the last few through masked loads.
+__attribute__((target("avx2"))) void MixRowAvx2(const std::uint32_t* source, std::uint32_t* target, int count) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i full = _mm256_set1_epi32(static_cast<int>(0xff000000u));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
         const __m256i alpha = _mm256_and_si256(s, full);
-        const __m256i keep = _mm256_cmpeq_epi32(alpha, zero);
-        if (_mm256_movemask_epi8(keep) == -1) {
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) {
             continue;
         }
         auto* out = reinterpret_cast<__m256i*>(target + i);
-        const __m256i opaque = _mm256_cmpeq_epi32(alpha, full);
-        if (_mm256_movemask_epi8(opaque) == -1) {
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, full)) == -1) {
             _mm256_storeu_si256(out, s);
             continue;
         }
-        const __m256i d = _mm256_loadu_si256(out);
-        const __m256i low = MixLanesAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
-        const __m256i high = MixLanesAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
-        __m256i mixed = _mm256_packus_epi16(low, high);
-        mixed = _mm256_blendv_epi8(mixed, s, opaque);
-        mixed = _mm256_blendv_epi8(mixed, d, keep);
-        _mm256_storeu_si256(out, mixed);
+        _mm256_storeu_si256(out, MixEightAvx2(s, _mm256_loadu_si256(out)));
     }
-    return i;
+    if (i < count) {
+        // Lanes past the row are neither read nor written.
+        const __m256i lanes = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes);
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(source + i), mask);
+        int* out = reinterpret_cast<int*>(target + i);
+        _mm256_maskstore_epi32(out, mask, MixEightAvx2(s, _mm256_maskload_epi32(out, mask)));
+    }
 }
 
 bool HasAvx2() {
@@ -65,51 +74,13 @@ bool HasAvx2() {
 #endif
 
 void MixRow(const std::uint32_t* source, std::uint32_t* target, int count) {
-    int i = 0;
 #if defined(SANDFORGE_AVX2_BLEND)
     if (HasAvx2()) {
-        i = MixRowAvx2(source, target, count);
+        MixRowAvx2(source, target, count);
+        return;
     }
 #endif
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-    const __m128i bytes = _mm_set1_epi16(255);
-    const __m128i full = _mm_set1_epi32(static_cast<int>(0xff000000u));
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        const __m128i alpha = _mm_and_si128(s, full);
-        const __m128i keep = _mm_cmpeq_epi32(alpha, zero);
-        if (_mm_movemask_epi8(keep) == 0xffff) {
-            continue;
-        }
-        __m128i* out = reinterpret_cast<__m128i*>(target + i);
-        const __m128i opaque = _mm_cmpeq_epi32(alpha, full);
-        if (_mm_movemask_epi8(opaque) == 0xffff) {
-            _mm_storeu_si128(out, s);
-            continue;
-        }
-        const __m128i d = _mm_loadu_si128(out);
-        // Two pixels per register, a channel per 16-bit lane (B, G, R, A, B, G, R, A).
-        const auto mix = [&](__m128i s16, __m128i d16) {
-            __m128i a = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
-            a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
-            const __m128i sourceWeight = _mm_or_si128(a, alphaLanes);
-            const __m128i targetWeight = _mm_xor_si128(a, bytes);
-            const __m128i fromSource = _mm_srli_epi16(_mm_mullo_epi16(s16, sourceWeight), 8);
-            const __m128i fromTarget = _mm_srli_epi16(_mm_mullo_epi16(d16, targetWeight), 8);
-            return _mm_add_epi16(fromSource, fromTarget);
-        };
-        const __m128i low = mix(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-        const __m128i high = mix(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-        __m128i mixed = _mm_packus_epi16(low, high);
-        // Alpha 255 copies, alpha 0 keeps the target.
-        mixed = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, mixed));
-        mixed = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, mixed));
-        _mm_storeu_si128(out, mixed);
-    }
-#endif
-    for (; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         target[i] = AlphaBlitter::Mix(source[i], target[i]);
     }
 }

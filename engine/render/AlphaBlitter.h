@@ -12,9 +12,9 @@ namespace engine {
 // alpha 255 replaces it, and any other mixes each channel as (s * a >> 8) + (d * (255 - a) >> 8),
 // the alpha channel as (a * 255 >> 8) + (d * (255 - a) >> 8).
 //
-// SDL mixes one pixel at a time; this mixes eight (AVX2) or four (SSE2) where the processor
-// can, which is what makes panels of soft shadows and translucent fills cheap enough to draw
-// every frame.
+// SDL mixes one pixel at a time; this mixes eight at a time where the processor has AVX2
+// (one at a time elsewhere), which is what makes panels of soft shadows and translucent fills
+// cheap enough to draw every frame.
 class AlphaBlitter {
 public:
     // Pixels to copy from: `width` x `height`, rows `pitch` pixels apart.
@@ -49,7 +49,7 @@ public:
     static void BlitNineSlice(const Source& source, int corner, const SDL_Rect& box, bool skipCentre, SDL_Surface* target,
                               const SDL_Rect& clip, const Cover* cover = nullptr);
 
-    // One pixel as Blit mixes it.
+    // One pixel as Blit mixes it (what it does where there is no AVX2).
     [[nodiscard]] static std::uint32_t Mix(std::uint32_t source, std::uint32_t target);
 };
 

@@ -74,13 +74,37 @@ protected:
     }
 };
 
+TEST_F(AlphaBlitterTest, OnePixelOfEveryAlphaMixesAsSdlsBlitDoes) {
+    // Mix is what blits come down to where there is no AVX2; here it is checked on its own.
+    std::vector<Uint32> sources;
+    for (Uint32 alpha = 0; alpha < 256; ++alpha) {
+        for (const Uint32 rgb : {0x000000u, 0xFFFFFFu, 0x80FF01u, 0x3C7AE9u}) {
+            sources.push_back((alpha << 24) | rgb);
+        }
+    }
+    const int count = static_cast<int>(sources.size());
+    const SurfacePtr source{SDL_CreateRGBSurfaceWithFormatFrom(sources.data(), count, 1, 32, count * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888)};
+    SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_BLEND);
+    for (const Uint32 under : {0x00000000u, 0xFFFFFFFFu, 0xFF102030u, 0x7FE0C0A0u}) {
+        const SurfacePtr target{SDL_CreateRGBSurfaceWithFormat(0, count, 1, 32, SDL_PIXELFORMAT_ARGB8888)};
+        SDL_FillRect(target.get(), nullptr, under);
+        SDL_BlitSurface(source.get(), nullptr, target.get(), nullptr);
+        const auto* blended = static_cast<const Uint32*>(target->pixels);
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(AlphaBlitter::Mix(sources[static_cast<std::size_t>(i)], under), blended[i])
+                << std::hex << sources[static_cast<std::size_t>(i)] << " over " << under;
+        }
+    }
+}
+
 TEST_F(AlphaBlitterTest, BlocksOfEveryWidthAndAlphaMatchSdlsBlit) {
     constexpr int kSide = 40;
     std::vector<Uint32> pixels = Piece(kSide, 3);
     const SurfacePtr source = Wrap(pixels, kSide);
     const AlphaBlitter::Source ours{pixels.data(), kSide, kSide, kSide};
     const SDL_Rect whole{0, 0, kWidth, kHeight};
-    // Widths 1..40 cover the eight-, four- and one-pixel steps and every tail; positions
+    // Widths 1..40 cover the eight-pixel steps and every masked tail; positions
     // reach past each edge of the target and the clip.
     struct Case {
         int sx, sy, w, h, x, y;
