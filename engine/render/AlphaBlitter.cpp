@@ -134,7 +134,8 @@ void MixSpan(const std::uint32_t* sourceRow, int sx, std::uint32_t* targetRow, i
 
 bool AlphaBlitter::CanBlit(const SDL_Surface* target) {
     return target != nullptr && target->pixels != nullptr && target->format != nullptr &&
-           target->format->format == SDL_PIXELFORMAT_ARGB8888 && target->pitch % 4 == 0;
+           (target->format->format == SDL_PIXELFORMAT_ARGB8888 || target->format->format == SDL_PIXELFORMAT_RGB888) &&
+           target->pitch % 4 == 0;
 }
 
 std::uint32_t AlphaBlitter::Mix(std::uint32_t source, std::uint32_t target) {

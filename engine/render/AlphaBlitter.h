@@ -6,7 +6,7 @@
 
 namespace engine {
 
-// Copies ARGB8888 pixels carrying their own alpha onto an ARGB8888 surface, putting down
+// Copies ARGB8888 pixels carrying their own alpha onto a 32-bit RGB surface, putting down
 // exactly the pixels SDL's software renderer gives when it copies a blended texture of those
 // pixels unscaled and unmodulated on x86: a pixel of alpha 0 leaves the surface alone, one of
 // alpha 255 replaces it, and any other mixes each channel as (s * a >> 8) + (d * (255 - a) >> 8),
@@ -32,7 +32,8 @@ public:
         SDL_Rect down{0, 0, 0, 0};
     };
 
-    // True when Blit can write to `target` (ARGB8888, pixels present).
+    // True when Blit can write to `target` (ARGB8888, or RGB888 whose unused byte gets what
+    // alpha would, as SDL's blitter does; pixels present).
     [[nodiscard]] static bool CanBlit(const SDL_Surface* target);
 
     // Copies the `w` x `h` block of `source` at (`sx`, `sy`) to (`x`, `y`) of `target`, leaving

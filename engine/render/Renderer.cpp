@@ -87,7 +87,9 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window, bool all
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
-    return std::unique_ptr<Renderer>(new Renderer(renderer, nullptr, (info.flags & SDL_RENDERER_SOFTWARE) != 0));
+    auto made = std::unique_ptr<Renderer>(new Renderer(renderer, nullptr, (info.flags & SDL_RENDERER_SOFTWARE) != 0));
+    made->_window = window;
+    return made;
 }
 
 std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height, std::string* error) {
@@ -125,12 +127,21 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* target, bool software)
 void Renderer::SetSoftwareShortcuts(bool enabled) {
     _shortcuts = enabled;
     _texts.SetKeepTints(enabled);
-    // An offscreen surface takes opaque world triangles straight from our own span filler;
-    // a software window still goes through SDL, where splitting large triangles pays.
-    _directFill = enabled && _target != nullptr && FlatTriangleFiller::CanFill(_target.get());
-    _world.SetSplitLargeTriangles(enabled && !_directFill);
-    // Panel pieces then blend from pixels of their own, as SDL would, but four at a time.
-    _directBlend = enabled && _target != nullptr && AlphaBlitter::CanBlit(_target.get());
+    FindSurface();
+}
+
+void Renderer::FindSurface() {
+    // A software window draws into the window's own surface, which a resize replaces.
+    _surface = _target.get();
+    if (_surface == nullptr && _window != nullptr && _software) {
+        _surface = SDL_GetWindowSurface(_window);
+    }
+    // Opaque world triangles then come straight from our own span filler; without a surface
+    // to write to, splitting large triangles pays.
+    _directFill = _shortcuts && _surface != nullptr && FlatTriangleFiller::CanFill(_surface);
+    _world.SetSplitLargeTriangles(_shortcuts && !_directFill);
+    // Panel pieces blend from pixels of their own, as SDL would, but eight at a time.
+    _directBlend = _shortcuts && _surface != nullptr && AlphaBlitter::CanBlit(_surface);
     _panels.SetKeepPixels(_directBlend);
     _composites.SetKeepPixels(_directBlend);
 }
@@ -138,7 +149,7 @@ void Renderer::SetSoftwareShortcuts(bool enabled) {
 bool Renderer::FillDirect(std::span<const SDL_Vertex> vertices) {
     // SDL may still hold queued drawing (earlier batches) for this surface.
     SDL_RenderFlush(_renderer.get());
-    SDL_Surface* surface = _target.get();
+    SDL_Surface* surface = _surface;
     SDL_Rect clip{0, 0, surface->w, surface->h};
     if (!_clips.empty() && SDL_IntersectRect(&_clips.back(), &clip, &clip) == SDL_FALSE) {
         clip = {0, 0, 0, 0};
@@ -182,6 +193,9 @@ void Renderer::SetContentRoot(const std::filesystem::path& root) {
 }
 
 void Renderer::BeginFrame(const Color& clear) {
+    if (_window != nullptr) {
+        FindSurface();
+    }
     _stats = {};
     _clips.clear();
     SDL_RenderSetClipRect(_renderer.get(), nullptr);
@@ -306,7 +320,7 @@ void Renderer::BlendDirect(Blend blend) {
     ApplyPendingClear();
     // SDL may still hold queued drawing for this surface, which lies under the panel.
     SDL_RenderFlush(_renderer.get());
-    SDL_Surface* surface = _target.get();
+    SDL_Surface* surface = _surface;
     SDL_Rect clip{0, 0, surface->w, surface->h};
     if (!_clips.empty() && SDL_IntersectRect(&_clips.back(), &clip, &clip) == SDL_FALSE) {
         return;

@@ -165,6 +165,8 @@ private:
     // nothing drawn) when the surface cannot be written, for SDL to draw them instead.
     bool FillDirect(std::span<const SDL_Vertex> vertices);
     void ApplyClip();
+    // The surface the direct paths write to this frame, and which of them apply.
+    void FindSurface();
     // Offscreen frames defer BeginFrame's clear to the first world fill, which does it band by
     // band with the triangles; anything drawn through SDL before that clears first.
     void ApplyPendingClear();
@@ -180,6 +182,8 @@ private:
     // renderer, its target surface, and last the libraries.
     RenderLibraries _libraries;
     std::unique_ptr<SDL_Surface, SurfaceDeleter> _target;  // offscreen only
+    SDL_Window* _window = nullptr;                          // window renderers only, not owned
+    SDL_Surface* _surface = nullptr;                        // what direct drawing writes to
     std::unique_ptr<SDL_Renderer, RendererDeleter> _renderer;
     bool _software = false;
     bool _shortcuts = false;

@@ -417,6 +417,48 @@ TEST(RendererShortcuts, DrawTheSamePictureAsThePlainPaths) {
     }
 }
 
+TEST(RendererShortcuts, ASoftwareWindowDrawsWhatAnOffscreenSurfaceDrawsAlsoAfterAResize) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, kWidth / 2, kHeight / 2, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        std::string error;
+        auto offscreen = Renderer::CreateOffscreen(kWidth, kHeight, &error);
+        ASSERT_NE(offscreen, nullptr) << error;
+        offscreen->SetContentRoot(ContentDir());
+        DrawEverything(*offscreen);
+        SurfacePtr expected(offscreen->ReadPixels());
+        offscreen->EndFrame();
+
+        auto windowed = Renderer::CreateForWindow(window, false, &error);
+        ASSERT_NE(windowed, nullptr) << error;
+        ASSERT_TRUE(windowed->IsSoftware() && windowed->SoftwareShortcuts());
+        windowed->SetContentRoot(ContentDir());
+        // A frame at the first size, then the window grows: the next frame draws into the
+        // window's new surface.
+        DrawEverything(*windowed);
+        windowed->EndFrame();
+        SDL_SetWindowSize(window, kWidth, kHeight);
+        SDL_PumpEvents();
+        ASSERT_EQ(windowed->Width(), kWidth);
+        DrawEverything(*windowed);
+        SurfacePtr actual(windowed->ReadPixels());
+        windowed->EndFrame();
+        EXPECT_GT(windowed->Stats().directPanels, 0);
+        ASSERT_TRUE(expected && actual);
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                differing += ColorDistance(PixelAt(expected.get(), x, y), PixelAt(actual.get(), x, y)) > 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace
 }  // namespace engine::test
 
