@@ -239,7 +239,11 @@ void AlphaBlitter::BlitNineSlice(const Source& source, int corner, const SDL_Rec
         }
         MixSpan(from, 0, to, x0, k, left, right, skipFrom, skipTo);
         if (!(middle && skipCentre)) {
-            for (int x = x0 + k; x < x1 - k; x += strip) {
+            // Only the repeats that reach into [left, right): a box far wider than the target
+            // costs no more than one that fits.
+            const int first = x0 + k + std::max(0, (left - (x0 + k)) / strip) * strip;
+            const int last = std::min(x1 - k, right);
+            for (int x = first; x < last; x += strip) {
                 MixSpan(from, k, to, x, std::min(strip, x1 - k - x), left, right, skipFrom, skipTo);
             }
         }

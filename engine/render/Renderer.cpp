@@ -38,6 +38,15 @@ int CodePoints(std::string_view utf8) {
     return count;
 }
 
+// Panels beyond this many pixels from the origin are left to SDL, whose float clipping copes;
+// whole pixels of such sizes would overflow.
+constexpr float kMaxDirectExtent = 1 << 24;
+
+bool WithinDirectReach(const SDL_FRect& rect) {
+    return std::abs(rect.x) < kMaxDirectExtent && std::abs(rect.y) < kMaxDirectExtent && rect.w < kMaxDirectExtent &&
+           rect.h < kMaxDirectExtent;
+}
+
 // The whole pixels a panel piece covers when drawn over `rect` with its edge `margin` inside.
 SDL_Rect PixelBox(const SDL_FRect& rect, float margin) {
     const SDL_FRect dst{rect.x - margin, rect.y - margin, rect.w + 2.0f * margin, rect.h + 2.0f * margin};
@@ -415,7 +424,8 @@ void Renderer::RepeatedNineSlice(const Texture& texture, const SDL_Rect& box, Ce
 std::optional<AlphaBlitter::Cover> Renderer::SolidMiddle(const SDL_FRect& rect, float radius, const Color& fill) {
     const SDL_Color tint = ToSdlColor(fill);
     const int r = static_cast<int>(std::lround(radius));
-    if (!_shortcuts || !_directBlend || tint.a != 255 || r == 0 || !(rect.w > 0.0f && rect.h > 0.0f)) {
+    if (!_shortcuts || !_directBlend || tint.a != 255 || r == 0 || !(rect.w > 0.0f && rect.h > 0.0f) ||
+        !WithinDirectReach(rect)) {
         return std::nullopt;
     }
     const PanelTextureCache::Piece piece = _panels.Get(PanelTextureCache::Kind::Fill, r, 1, &tint, false);
@@ -456,7 +466,7 @@ void Renderer::Panel(PanelTextureCache::Kind kind, const SDL_FRect& rect, float 
     } else if (kind == PanelTextureCache::Kind::Fill && tint.a == 255) {
         centre = Centre::Fill;
     }
-    if (_shortcuts && wholeCorners && piece.pixels.pixels != nullptr && _directBlend) {
+    if (_shortcuts && wholeCorners && piece.pixels.pixels != nullptr && _directBlend && WithinDirectReach(rect)) {
         BlendDirect([&](SDL_Surface* surface, const SDL_Rect& clip) {
             AlphaBlitter::BlitNineSlice(piece.pixels, piece.corner, box, centre == Centre::Skip, surface, clip, cover);
         });

@@ -189,6 +189,26 @@ TEST_F(AlphaBlitterTest, NineSlicesRowByRowPutDownWhatSdlsBlocksDo) {
     }
 }
 
+TEST_F(AlphaBlitterTest, ABoxFarWiderThanTheTargetDrawsItsVisibleRepeatsOnly) {
+    constexpr int kSide = 27;
+    constexpr int kCorner = 9;
+    constexpr int kStrip = kSide - 2 * kCorner;
+    std::vector<Uint32> pixels = Piece(kSide, 21);
+    const SurfacePtr source = Wrap(pixels, kSide);
+    const AlphaBlitter::Source ours{pixels.data(), kSide, kSide, kSide};
+    const SDL_Rect whole{0, 0, kWidth, kHeight};
+    // Both boxes start their strips a whole number of repeats left of the target, so the
+    // target shows the same columns of them; the huge one has some 60 million repeats a row.
+    const SDL_Rect near{-kStrip - kCorner, 10, kWidth + 2 * kStrip + 2 * kCorner, 60};
+    const SDL_Rect huge{-kStrip * (1 << 23) - kCorner, 10, kStrip * (1 << 24), 60};
+    const SurfacePtr expected = NoisyTarget(17);
+    const SurfacePtr actual = NoisyTarget(17);
+    SdlNineSlice(source.get(), kSide, kCorner, near, false, expected.get(), whole);
+    AlphaBlitter::BlitNineSlice(ours, kCorner, huge, false, actual.get(), whole);
+    const SDL_Point at = FirstDifference(expected.get(), actual.get());
+    EXPECT_EQ(at.x, -1) << "first difference at " << at.x << "," << at.y;
+}
+
 TEST_F(AlphaBlitterTest, ACoverLeavesItsPixelsAloneAndChangesNothingElse) {
     constexpr int kSide = 27;
     constexpr int kCorner = 9;
