@@ -52,6 +52,12 @@ void Component::StopAllRoutines() {
     auto routines = std::move(_routines);
     _routines.clear();
     for (auto& r : routines) r.Stop();
+    // The list's room goes back unless a routine was started meanwhile: a pooled object, stopped
+    // at every deactivation, starts its routines again without allocating.
+    if (_routines.empty()) {
+        routines.clear();
+        _routines.swap(routines);
+    }
 }
 
 }  // namespace engine
