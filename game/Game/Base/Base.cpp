@@ -121,10 +121,15 @@ void Base::RefreshUI(int /*spice*/) {
 
 std::vector<BuildingUpgrade> Base::CheckWhichBuildingWillBeUnlocked() const {
     std::vector<BuildingUpgrade> next;
+    CheckWhichBuildingWillBeUnlocked(next);
+    return next;
+}
+
+void Base::CheckWhichBuildingWillBeUnlocked(std::vector<BuildingUpgrade>& next) const {
+    next.clear();
     for (const BuildingUpgrade& row : _buildingUpgrades) {
         if (row.Level == Level + 1) next.push_back(row);
     }
-    return next;
 }
 
 void Base::CloseBuilding() {

@@ -50,6 +50,8 @@ public:
     void RefreshUI(int spice);
     // The rows tied to the next level, in table order.
     [[nodiscard]] std::vector<BuildingUpgrade> CheckWhichBuildingWillBeUnlocked() const;
+    // The same rows into `next` (cleared first), which keeps its room for the next call.
+    void CheckWhichBuildingWillBeUnlocked(std::vector<BuildingUpgrade>& next) const;
     // Hides the unlock visual of every row of another level than the base's.
     void CloseBuilding();
     // fromSave: shows the rows at the base's level or below; otherwise only those at its level.

@@ -48,7 +48,9 @@ void BaseUpgradePanelUI::RefreshInteractable(bool interactable) {
 
 void BaseUpgradePanelUI::BuildingSprite() {
     if (!_base) return;
-    const std::vector<BuildingUpgrade> next = _base->CheckWhichBuildingWillBeUnlocked();
+    // Every Spice change lands here while the panel is open or kept.
+    _base->CheckWhichBuildingWillBeUnlocked(_unlocks);
+    const std::vector<BuildingUpgrade>& next = _unlocks;
     std::size_t slot = 0;
     for (; slot < next.size() && slot < _buildingSpriteList.size(); ++slot) {
         engine::Image* image = _buildingSpriteList[slot].Get();

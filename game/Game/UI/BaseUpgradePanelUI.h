@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "Game/Base/BuildingUpgrade.h"
 #include "Game/UI/UpgradePanelUI.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeBuilderFwd.h"
@@ -48,6 +49,7 @@ private:
     engine::Ref<engine::Text> _upgradeCostText;
     std::vector<engine::Ref<engine::Image>> _buildingSpriteList;
     std::vector<engine::Ref<engine::Sprite>> _authoredSprites;  // per slot, as authored
+    std::vector<BuildingUpgrade> _unlocks;  // BuildingSprite's rows, kept for its next call
     engine::Ref<Base> _base;
 };
 
