@@ -49,6 +49,7 @@ private:
     engine::Ref<engine::Text> _upgradeCostText;
     std::vector<engine::Ref<engine::Image>> _buildingSpriteList;
     std::vector<engine::Ref<engine::Sprite>> _authoredSprites;  // per slot, as authored
+    std::function<void()> _buttonCallback;  // what the upgrade button runs, from Initialize
     std::vector<BuildingUpgrade> _unlocks;  // BuildingSprite's rows, kept for its next call
     engine::Ref<Base> _base;
 };
