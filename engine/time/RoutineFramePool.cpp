@@ -31,7 +31,7 @@ RoutineFramePool::~RoutineFramePool() {
         while (FreeBlock* block = _free[c]) {
             SF_POOL_UNPOISON(block, ClassBytes(c));
             _free[c] = block->next;
-            ::operator delete(block, ClassBytes(c));
+            ::operator delete(block);
         }
     }
 }
@@ -60,13 +60,13 @@ void* RoutineFramePool::Allocate(std::size_t size) {
 void RoutineFramePool::Deallocate(void* block, std::size_t size) noexcept {
     if (block == nullptr) return;
     if (size > LargestBlock) {
-        ::operator delete(block, size);
+        ::operator delete(block);
         return;
     }
     const std::size_t c = ClassOf(size);
     const std::size_t bytes = ClassBytes(c);
     if (_keptBytes + bytes > MaxKeptBytes) {
-        ::operator delete(block, bytes);
+        ::operator delete(block);
         return;
     }
     _free[c] = new (block) FreeBlock{_free[c]};
