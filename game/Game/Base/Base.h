@@ -7,6 +7,9 @@
 #include "Game/Base/BuildingUpgrade.h"
 #include "engine/time/Routine.h"
 
+namespace Game::UI {
+class BaseUpgradePanelUI;
+}  // namespace Game::UI
 namespace DefaultNamespace::Game::Scriptables {
 class MainBaseScriptable;
 }
@@ -72,6 +75,7 @@ private:
     void ShowPieces();
 
     engine::Ref<DefaultNamespace::Game::Scriptables::MainBaseScriptable> _mainBaseScriptable;
+    engine::Ref<::Game::UI::BaseUpgradePanelUI> _panelWithCallback;  // the panel last given Upgrade as its callback
     std::vector<engine::Ref<engine::GameObject>> _buildingLevelObjects;
     std::vector<BuildingUpgrade> _buildingUpgrades;
 };

@@ -37,6 +37,10 @@ void BaseUpgradePanelUI::Awake() {
 
 void BaseUpgradePanelUI::Initialize(std::function<void()> buttonCallback, int costOfUpgrade, Building* baseBuilding) {
     _buttonCallback = std::move(buttonCallback);
+    Initialize(costOfUpgrade, baseBuilding);
+}
+
+void BaseUpgradePanelUI::Initialize(int costOfUpgrade, Building* baseBuilding) {
     if (_upgradeCostText) _upgradeCostText->SetText(fmt::format("{}", costOfUpgrade));
     _base = dynamic_cast<Base*>(baseBuilding);
     BuildingSprite();

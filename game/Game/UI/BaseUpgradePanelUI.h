@@ -29,6 +29,8 @@ public:
     // The button runs `buttonCallback` (replacing the listener of an earlier Initialize); the
     // price shows in full; `baseBuilding` is kept when it is a Base; then the pictures.
     void Initialize(std::function<void()> buttonCallback, int costOfUpgrade, Building* baseBuilding);
+    // Initialize keeping the callback the button runs now (the base's own, on every level change).
+    void Initialize(int costOfUpgrade, Building* baseBuilding);
     // "Lv.{level}", the price abbreviated or "MAX", then the pictures.
     void UpgradeValues(int level, int costOfUpgrade, bool isMaxed);
     void RefreshInteractable(bool interactable);
