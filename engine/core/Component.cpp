@@ -34,8 +34,9 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         // As for an inactive object: nothing would ever resume it.
         return {};
     }
-    // Drop the handles of routines that have ended so the list stays short.
-    if (_routines.size() >= 8) {
+    // Drop the handles of routines that have ended before the list would grow: it stays short,
+    // and a component that starts one routine after another keeps its room.
+    if (_routines.size() == _routines.capacity()) {
         std::erase_if(_routines, [](const RoutineHandle& h) { return !h.IsRunning(); });
     }
     RoutineHandle handle = Engine::Current().Routines().Start(this, std::move(routine));
@@ -52,6 +53,12 @@ void Component::StopAllRoutines() {
     auto routines = std::move(_routines);
     _routines.clear();
     for (auto& r : routines) r.Stop();
+    // The list's room goes back unless a routine was started meanwhile: a pooled object, stopped
+    // at every deactivation, starts its routines again without allocating.
+    if (_routines.empty()) {
+        routines.clear();
+        _routines.swap(routines);
+    }
 }
 
 }  // namespace engine

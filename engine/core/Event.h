@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,11 @@ public:
         nlohmann::json arg;
     };
 
-    void AddListener(std::function<void()> listener) { _listeners.push_back(std::move(listener)); }
+    // Each listener is kept in a block of its own, so that a raise runs over a snapshot of the
+    // list without copying the listeners.
+    void AddListener(std::function<void()> listener) {
+        _listeners.push_back(std::make_shared<const std::function<void()>>(std::move(listener)));
+    }
     // Removes the run-time listeners; authored calls stay.
     void RemoveAllListeners() { _listeners.clear(); }
     [[nodiscard]] size_t ListenerCount() const { return _listeners.size(); }
@@ -32,7 +37,10 @@ public:
     [[nodiscard]] std::vector<PersistentCall>& PersistentCalls() { return _persistent; }
     [[nodiscard]] const std::vector<PersistentCall>& PersistentCalls() const { return _persistent; }
 
-    // Calls whose target has been destroyed are skipped.
+    // Runs over the lists as they were when the call began: what a call adds or removes counts
+    // from the next raise, and a listener removed meanwhile still runs to its end. Calls whose
+    // target has been destroyed are skipped. Allocates nothing once raises of the same nesting
+    // depth have run before (the snapshots keep their room).
     void Invoke() const;
 
     // Copies only the authored calls, as a copy of the object in content would.
@@ -40,7 +48,7 @@ public:
 
 private:
     std::vector<PersistentCall> _persistent;
-    std::vector<std::function<void()>> _listeners;
+    std::vector<std::shared_ptr<const std::function<void()>>> _listeners;
 };
 
 }  // namespace engine

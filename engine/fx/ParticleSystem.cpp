@@ -1,6 +1,7 @@
 #include "engine/fx/ParticleSystem.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
@@ -18,6 +19,8 @@ namespace engine {
 namespace {
 // More cycle restarts than this in one frame (a tiny duration) are folded together.
 constexpr int MaxCyclesPerFrame = 64;
+// Beyond this the list still grows as it fills (about 13 KB of particles reserved at most).
+constexpr int MaxReservedParticles = 256;
 
 Color Lerp(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -28,6 +31,9 @@ Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a
 void ParticleSystem::Awake() {
     const auto seed = _randomSeed != 0 ? _randomSeed : static_cast<std::uint32_t>(InstanceId() * 2654435761u);
     _rng = seed != 0 ? seed : 1u;  // xorshift never leaves zero
+    // Room for the most particles the system may hold, made while the scene or pool is built:
+    // otherwise the list grows during play, in the frames that first reach a new count.
+    _particles.reserve(static_cast<std::size_t>(std::clamp(_maxParticles, 0, MaxReservedParticles)));
 }
 
 void ParticleSystem::OnEnable() {

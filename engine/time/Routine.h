@@ -1,11 +1,14 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "engine/time/RoutineFramePool.h"
 
 namespace engine {
 
@@ -26,7 +29,7 @@ struct RoutineState {
     double until = 0.0;  // Seconds: clock time at which the wait ends
     std::function<bool()> predicate;
     long long frame = 0;  // Frame / FixedStep: the counter value that ends the wait
-    std::vector<std::weak_ptr<RoutineState>> waiters;  // routines awaiting this one
+    std::vector<std::weak_ptr<RoutineState>, RoutineAllocator<std::weak_ptr<RoutineState>>> waiters;  // routines awaiting this one
     long long slot = -1;   // index in the scheduler's list
     bool running = false;  // inside resume()
     bool done = false;     // finished or stopped
@@ -50,8 +53,14 @@ struct RoutineState {
 // belongs to the waiter, and is stopped with it).
 class Routine {
 public:
+    // The frame, its state and its waiters' list live in RoutineFramePool's recycled blocks.
     struct promise_type {
-        std::shared_ptr<detail::RoutineState> state = std::make_shared<detail::RoutineState>();
+        std::shared_ptr<detail::RoutineState> state =
+            std::allocate_shared<detail::RoutineState>(RoutineAllocator<detail::RoutineState>());
+        static void* operator new(std::size_t size) { return RoutineFramePool::Shared().Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            RoutineFramePool::Shared().Deallocate(frame, size);
+        }
         Routine get_return_object() {
             state->handle = std::coroutine_handle<promise_type>::from_promise(*this);
             return Routine(state);

@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -65,14 +66,19 @@ bool SearchKey(const Component& component, std::vector<size_t>& key) {
 const std::vector<Canvas*>& RootCanvases() {
     CanvasList& list = Canvases();
     if (!list.stale && list.hierarchyVersion == GameObject::HierarchyVersion()) return list.roots;
-    std::vector<std::pair<std::vector<size_t>, Canvas*>> keyed;
-    std::vector<size_t> key;
+    // Kept between sorts with their keys' room: every spawn or copy changes the tree, and the
+    // next hit test sorts again. Nothing below calls back into this.
+    static std::vector<std::pair<std::vector<size_t>, Canvas*>> keyed;
+    size_t count = 0;
     for (Canvas* canvas : list.enabled) {
-        if (canvas->IsActiveAndEnabled() && canvas->IsRootCanvas() && SearchKey(*canvas, key)) keyed.emplace_back(key, canvas);
+        if (!canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
+        if (count == keyed.size()) keyed.emplace_back();
+        if (SearchKey(*canvas, keyed[count].first)) keyed[count++].second = canvas;
     }
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto end = keyed.begin() + static_cast<std::ptrdiff_t>(count);
+    std::sort(keyed.begin(), end, [](const auto& a, const auto& b) { return a.first < b.first; });
     list.roots.clear();
-    for (const auto& entry : keyed) list.roots.push_back(entry.second);
+    for (auto it = keyed.begin(); it != end; ++it) list.roots.push_back(it->second);
     list.hierarchyVersion = GameObject::HierarchyVersion();
     list.stale = false;
     return list.roots;

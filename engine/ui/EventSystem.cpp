@@ -131,9 +131,11 @@ void EventSystem::RaycastAll(const Vector2& screenPoint, std::vector<RaycastResu
     hits.clear();
     // Kept between calls so that a hit test allocates nothing once warm; the engine runs on one
     // thread, and nothing below calls back into the hit test.
+    static std::vector<Canvas*> canvases;
     static std::vector<Graphic*> graphics;
     // Canvases first drawn first; hits are collected bottom-most first and reversed at the end.
-    for (Canvas* canvas : Canvas::CanvasesInDrawOrder()) {
+    Canvas::CanvasesInDrawOrder(canvases);
+    for (Canvas* canvas : canvases) {
         graphics.clear();
         canvas->GraphicsInDrawOrder(graphics);
         for (size_t i = 0; i < graphics.size(); ++i) {
@@ -145,6 +147,7 @@ void EventSystem::RaycastAll(const Vector2& screenPoint, std::vector<RaycastResu
         }
     }
     std::reverse(hits.begin(), hits.end());
+    canvases.clear();
     graphics.clear();
 }
 

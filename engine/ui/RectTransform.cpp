@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
-#include <vector>
+#include <array>
+#include <cstddef>
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
@@ -63,9 +64,15 @@ void RectTransform::ForceUpdateRectTransforms() {
 }
 
 void RectTransform::ForceUpdateChain() {
-    std::vector<RectTransform*> chain;
-    for (RectTransform* r = this; r; r = r->ParentRect()) chain.push_back(r);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->SyncLocalPosition();
+    // Runs whenever a graphic or canvas is enabled (pooled texts, flyers): the chain is gathered
+    // on the stack, and one deeper than a batch brings its upper part in step first.
+    constexpr std::size_t kBatch = 32;
+    std::array<RectTransform*, kBatch> chain;
+    std::size_t count = 0;
+    RectTransform* r = this;
+    for (; r && count < kBatch; r = r->ParentRect()) chain[count++] = r;
+    if (r) r->ForceUpdateChain();
+    while (count > 0) chain[--count]->SyncLocalPosition();
 }
 
 template <class F>

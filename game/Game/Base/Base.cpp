@@ -83,8 +83,15 @@ void Base::CreateUI(std::string_view type) {
 void Base::InitializeUI() {
     auto* panel = dynamic_cast<Game::UI::BaseUpgradePanelUI*>(currentPopup.Get());
     if (panel == nullptr) return;
-    engine::Ref<Base> self = this;
-    panel->Initialize([self] { if (self) self->Upgrade(); }, PriceAt(Level), this);
+    if (panel == _panelWithCallback.Get()) {
+        // The kept panel already runs this base's upgrade: a new callback would only cost an
+        // allocation at every level-up.
+        panel->Initialize(PriceAt(Level), this);
+    } else {
+        engine::Ref<Base> self = this;
+        panel->Initialize([self] { if (self) self->Upgrade(); }, PriceAt(Level), this);
+        _panelWithCallback = panel;
+    }
     // Without this a restored base would show the template's level and an enabled button until
     // the first Spice change.
     if (const auto* balances = Locator::LiveBalances()) RefreshUI(balances->Spice);
@@ -121,10 +128,15 @@ void Base::RefreshUI(int /*spice*/) {
 
 std::vector<BuildingUpgrade> Base::CheckWhichBuildingWillBeUnlocked() const {
     std::vector<BuildingUpgrade> next;
+    CheckWhichBuildingWillBeUnlocked(next);
+    return next;
+}
+
+void Base::CheckWhichBuildingWillBeUnlocked(std::vector<BuildingUpgrade>& next) const {
+    next.clear();
     for (const BuildingUpgrade& row : _buildingUpgrades) {
         if (row.Level == Level + 1) next.push_back(row);
     }
-    return next;
 }
 
 void Base::CloseBuilding() {

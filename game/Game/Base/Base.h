@@ -7,6 +7,9 @@
 #include "Game/Base/BuildingUpgrade.h"
 #include "engine/time/Routine.h"
 
+namespace Game::UI {
+class BaseUpgradePanelUI;
+}  // namespace Game::UI
 namespace DefaultNamespace::Game::Scriptables {
 class MainBaseScriptable;
 }
@@ -50,6 +53,8 @@ public:
     void RefreshUI(int spice);
     // The rows tied to the next level, in table order.
     [[nodiscard]] std::vector<BuildingUpgrade> CheckWhichBuildingWillBeUnlocked() const;
+    // The same rows into `next` (cleared first), which keeps its room for the next call.
+    void CheckWhichBuildingWillBeUnlocked(std::vector<BuildingUpgrade>& next) const;
     // Hides the unlock visual of every row of another level than the base's.
     void CloseBuilding();
     // fromSave: shows the rows at the base's level or below; otherwise only those at its level.
@@ -70,6 +75,7 @@ private:
     void ShowPieces();
 
     engine::Ref<DefaultNamespace::Game::Scriptables::MainBaseScriptable> _mainBaseScriptable;
+    engine::Ref<::Game::UI::BaseUpgradePanelUI> _panelWithCallback;  // the panel last given Upgrade as its callback
     std::vector<engine::Ref<engine::GameObject>> _buildingLevelObjects;
     std::vector<BuildingUpgrade> _buildingUpgrades;
 };

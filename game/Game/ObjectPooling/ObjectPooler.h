@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "Game/ContentLimits.h"
+#include "Utilities/RingQueue.h"
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
@@ -91,18 +91,18 @@ public:
             engine::Log::Warning("Pool with index {} doesn't exist.", id);
             return nullptr;
         }
-        std::deque<engine::Ref<T>>& queue = found->second;
-        while (!queue.empty() && !queue.front()) {
-            queue.pop_front();
+        RingQueue<engine::Ref<T>>& queue = found->second;
+        while (!queue.Empty() && !queue.Front()) {
+            queue.PopFront();
         }
         T* copy = nullptr;
-        if (!queue.empty() && !ObjectOf(*queue.front()).ActiveSelf()) {
-            copy = queue.front().Get();
-            queue.pop_front();
+        if (!queue.Empty() && !ObjectOf(*queue.Front()).ActiveSelf()) {
+            copy = queue.Front().Get();
+            queue.PopFront();
         } else {
-            if (!queue.empty()) {
-                queue.push_back(queue.front());
-                queue.pop_front();
+            if (!queue.Empty()) {
+                queue.PushBack(queue.Front());
+                queue.PopFront();
             }
             const Pool* definition = FindDefinition(id);
             if (definition == nullptr || !definition->templateObject) {
@@ -117,7 +117,7 @@ public:
         object.SetActive(true);
         object.GetTransform().SetPosition(position);
         object.GetTransform().SetRotation(rotation);
-        queue.push_back(copy);
+        queue.PushBack(copy);
         return copy;
     }
 
@@ -130,8 +130,8 @@ public:
     [[nodiscard]] std::vector<T*> Copies(int id) const {
         std::vector<T*> out;
         if (auto found = _poolDictionary.find(id); found != _poolDictionary.end()) {
-            for (const auto& copy : found->second) {
-                out.push_back(copy.Get());
+            for (std::size_t i = 0; i < found->second.Size(); ++i) {
+                out.push_back(found->second[i].Get());
             }
         }
         return out;
@@ -151,7 +151,7 @@ protected:
                 engine::Log::Warning("Pool with index {} is defined twice; the later definition is ignored.", definition.id);
                 continue;
             }
-            std::deque<engine::Ref<T>>& queue = _poolDictionary[definition.id];
+            RingQueue<engine::Ref<T>>& queue = _poolDictionary[definition.id];
             if (!definition.templateObject) {
                 continue;
             }
@@ -165,7 +165,7 @@ protected:
                     object.GetTransform().SetParent(definition.parent.Get(), true);
                 }
                 object.SetActive(false);
-                queue.push_back(copy);
+                queue.PushBack(copy);
             }
         }
     }
@@ -202,7 +202,7 @@ private:
     }
 
     std::vector<Pool> _pools;
-    std::unordered_map<int, std::deque<engine::Ref<T>>> _poolDictionary;
+    std::unordered_map<int, RingQueue<engine::Ref<T>>> _poolDictionary;
 };
 
 }  // namespace Velt::Game

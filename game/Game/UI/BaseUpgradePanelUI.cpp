@@ -1,5 +1,7 @@
 #include "Game/UI/BaseUpgradePanelUI.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "Game/Armory/Armory.h"
@@ -23,14 +25,22 @@ void BaseUpgradePanelUI::Reflect(engine::TypeBuilder<BaseUpgradePanelUI>& type) 
 void BaseUpgradePanelUI::Awake() {
     UpgradePanelUI::Awake();
     for (const auto& image : _buildingSpriteList) _authoredSprites.emplace_back(image ? image->Sprite() : nullptr);
+    // One listener for the panel's life: the base initialises its one panel again at every level
+    // change, which only swaps the callback. The button is part of the panel, so `this` outlives
+    // the listener.
+    if (_upgradeButton) {
+        _upgradeButton->OnClick().AddListener([this] {
+            if (_buttonCallback) _buttonCallback();
+        });
+    }
 }
 
 void BaseUpgradePanelUI::Initialize(std::function<void()> buttonCallback, int costOfUpgrade, Building* baseBuilding) {
-    if (_upgradeButton) {
-        // The base initialises its one panel again at every level change.
-        _upgradeButton->OnClick().RemoveAllListeners();
-        _upgradeButton->OnClick().AddListener([buttonCallback] { if (buttonCallback) buttonCallback(); });
-    }
+    _buttonCallback = std::move(buttonCallback);
+    Initialize(costOfUpgrade, baseBuilding);
+}
+
+void BaseUpgradePanelUI::Initialize(int costOfUpgrade, Building* baseBuilding) {
     if (_upgradeCostText) _upgradeCostText->SetText(fmt::format("{}", costOfUpgrade));
     _base = dynamic_cast<Base*>(baseBuilding);
     BuildingSprite();
@@ -48,7 +58,9 @@ void BaseUpgradePanelUI::RefreshInteractable(bool interactable) {
 
 void BaseUpgradePanelUI::BuildingSprite() {
     if (!_base) return;
-    const std::vector<BuildingUpgrade> next = _base->CheckWhichBuildingWillBeUnlocked();
+    // Every Spice change lands here while the panel is open or kept.
+    _base->CheckWhichBuildingWillBeUnlocked(_unlocks);
+    const std::vector<BuildingUpgrade>& next = _unlocks;
     std::size_t slot = 0;
     for (; slot < next.size() && slot < _buildingSpriteList.size(); ++slot) {
         engine::Image* image = _buildingSpriteList[slot].Get();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "Game/Base/BuildingUpgrade.h"
 #include "Game/UI/UpgradePanelUI.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeBuilderFwd.h"
@@ -28,6 +29,8 @@ public:
     // The button runs `buttonCallback` (replacing the listener of an earlier Initialize); the
     // price shows in full; `baseBuilding` is kept when it is a Base; then the pictures.
     void Initialize(std::function<void()> buttonCallback, int costOfUpgrade, Building* baseBuilding);
+    // Initialize keeping the callback the button runs now (the base's own, on every level change).
+    void Initialize(int costOfUpgrade, Building* baseBuilding);
     // "Lv.{level}", the price abbreviated or "MAX", then the pictures.
     void UpgradeValues(int level, int costOfUpgrade, bool isMaxed);
     void RefreshInteractable(bool interactable);
@@ -48,6 +51,8 @@ private:
     engine::Ref<engine::Text> _upgradeCostText;
     std::vector<engine::Ref<engine::Image>> _buildingSpriteList;
     std::vector<engine::Ref<engine::Sprite>> _authoredSprites;  // per slot, as authored
+    std::function<void()> _buttonCallback;  // what the upgrade button runs, from Initialize
+    std::vector<BuildingUpgrade> _unlocks;  // BuildingSprite's rows, kept for its next call
     engine::Ref<Base> _base;
 };
 

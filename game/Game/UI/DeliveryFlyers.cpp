@@ -82,10 +82,6 @@ void DeliveryFlyers::Launch(const engine::Vector3& from, bool metal, engine::Spr
     start.z = 0.0f;
     const engine::Vector3 end = CentreOf(*target);
     engine::Sprite* picture = icon != nullptr ? icon : (metal ? _metalSprite.Get() : _spiceSprite.Get());
-    engine::Ref<engine::GameObject> counter = metal ? _metalCounter : _spiceCounter;
-    const float pulseScale = _pulseScale;
-    const float pulseSeconds = _pulseSeconds;
-
     int sent = 0;
     for (const auto& flyer : _flyers) {
         if (sent >= _perDelivery) break;
@@ -95,19 +91,33 @@ void DeliveryFlyers::Launch(const engine::Vector3& from, bool metal, engine::Spr
         object.SetActive(true);
         engine::Transform& transform = object.GetTransform();
         transform.SetPosition(start);
+        // Raw pointers keep the callback small enough to be stored without allocating: it runs
+        // only while its target, the flyer's transform, is alive, and the flyer's parent holds
+        // the component.
         engine::TweenPosition(transform, end, _flightSeconds)
             .SetEase(engine::Ease::InOutCubic)
             .SetDelay(_stagger * static_cast<float>(sent))
-            .OnComplete([self = engine::Ref<engine::GameObject>(&object), counter, pulseScale, pulseSeconds] {
-                if (self) self->SetActive(false);
-                if (!counter) return;
-                engine::Transform& c = counter->GetTransform();
-                // Each landing restarts the pulse from the counter's own size.
-                engine::Engine::Current().Tweens().CompleteTarget(&c);
-                engine::TweenLocalScale(c, engine::Vector3(pulseScale), pulseSeconds).SetLoops(2, engine::LoopType::Yoyo);
+            .OnComplete([landed = &object, metal] {
+                engine::Transform* parent = landed->GetTransform().Parent();
+                auto* flyers = parent != nullptr ? parent->GetGameObject().GetComponent<DeliveryFlyers>() : nullptr;
+                if (flyers != nullptr) {
+                    flyers->Land(*landed, metal);
+                } else {
+                    landed->SetActive(false);
+                }
             });
         ++sent;
     }
+}
+
+void DeliveryFlyers::Land(engine::GameObject& flyer, bool metal) {
+    flyer.SetActive(false);
+    engine::GameObject* counter = metal ? _metalCounter.Get() : _spiceCounter.Get();
+    if (counter == nullptr) return;
+    engine::Transform& c = counter->GetTransform();
+    // Each landing restarts the pulse from the counter's own size.
+    engine::Engine::Current().Tweens().CompleteTarget(&c);
+    engine::TweenLocalScale(c, engine::Vector3(_pulseScale), _pulseSeconds).SetLoops(2, engine::LoopType::Yoyo);
 }
 
 SF_REGISTER_COMPONENT(DeliveryFlyers, "Game.UI.DeliveryFlyers", engine::Component);

@@ -47,6 +47,9 @@ protected:
     void OnDisable() override;
 
 private:
+    // A flyer has arrived: it is put away and the counter pulses.
+    void Land(engine::GameObject& flyer, bool metal);
+
     engine::Ref<engine::RectTransform> _spiceTarget;
     engine::Ref<engine::RectTransform> _metalTarget;
     engine::Ref<engine::GameObject> _spiceCounter;

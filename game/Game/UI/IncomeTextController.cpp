@@ -125,11 +125,9 @@ void IncomeTextController::AnimateText() {
     engine::TweenPositionY(GetTransform(), _moveAmount, rise)
         .SetRelative()
         .SetEase(engine::Ease::OutSine)
-        .OnComplete([object = engine::Ref<engine::GameObject>(&GetGameObject())] {
-            if (object) {
-                object->SetActive(false);
-            }
-        });
+        // The tween calls back only while its target, this object's transform, is alive: a raw
+        // pointer is safe and keeps the callback small enough to be stored without allocating.
+        .OnComplete([object = &GetGameObject()] { object->SetActive(false); });
 }
 
 namespace {

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <vector>
+
 #include "engine/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UiTestScene.h"
 
 namespace {
@@ -158,6 +162,31 @@ TEST(RectTransform, SizeAndEdgeHelpers) {
     const auto corners = rect.WorldCorners();
     ExpectNear(Vector2(corners[2]), {500 - 25, 250 - 10}, "top-right inset from the parent's top-right");
     ExpectNear(Vector2(corners[0]), {500 - 125, 250 - 50}, "size");
+}
+
+// A graphic enabled at the end of a chain of rectangles attached with authored values brings
+// every ancestor in step, however deep the chain: each link is pinned to its parent's
+// top-right corner, so link k sits k half-sizes up and right of the root.
+TEST(RectTransform, EnablingAGraphicBringsItsWholeChainInStep) {
+    for (const int depth : {1, 31, 32, 33, 64, 70}) {
+        SCOPED_TRACE(depth);
+        engine::Engine engine;
+        std::vector<engine::GameObject*> chain{uitest::MakeRect("Root", nullptr, {0, 0}, {10, 10})};
+        for (int i = 1; i <= depth; ++i) {
+            engine::GameObject* link = engine::GameObject::CreateUI("Link");
+            engine::RectTransform& rect = RectOf(link);
+            rect.SetSizeDelta({10, 10});
+            rect.SetAnchorMin({1, 1});
+            rect.SetAnchorMax({1, 1});
+            link->GetTransform().SetParent(&chain.back()->GetTransform(), false);
+            chain.push_back(link);
+        }
+        chain.back()->AddComponent<engine::Image>();
+        for (int k = 0; k <= depth; ++k) {
+            EXPECT_NEAR(RectOf(chain[static_cast<std::size_t>(k)]).Position().x, 5.0f * static_cast<float>(k), 1e-3f) << k;
+            EXPECT_NEAR(RectOf(chain[static_cast<std::size_t>(k)]).Position().y, 5.0f * static_cast<float>(k), 1e-3f) << k;
+        }
+    }
 }
 
 }  // namespace
