@@ -579,14 +579,14 @@ void Renderer::DrawText(const TextStyle& style, std::string_view utf8, const SDL
         return;
     }
     const int wrapWidth = style.wrap ? std::max(1, static_cast<int>(box.w)) : 0;
+    const TextCache::LineAlign lineAlign = LineAlignOf(alignment);
     const std::uint64_t rendersBefore = _texts.Renders();
-    const Texture* texture = _texts.Get(font, utf8, wrapWidth, LineAlignOf(alignment));
+    const SDL_Point size = _texts.Size(font, utf8, wrapWidth, lineAlign);
     _stats.textRenders += static_cast<int>(_texts.Renders() - rendersBefore);
-    if (texture == nullptr) {
+    if (size.x <= 0 || size.y <= 0) {
         return;
     }
-    SDL_FRect rect = AlignInBox({static_cast<float>(texture->Width()), static_cast<float>(texture->Height())}, box,
-                                alignment);
+    SDL_FRect rect = AlignInBox({static_cast<float>(size.x), static_cast<float>(size.y)}, box, alignment);
     // Glyphs are drawn 1:1; whole pixels keep them sharp.
     rect.x = std::round(rect.x);
     rect.y = std::round(rect.y);
@@ -594,11 +594,14 @@ void Renderer::DrawText(const TextStyle& style, std::string_view utf8, const SDL
         const SDL_Color c = ToSdlColor(color);
         // SDL's software blitter is several times slower when it modulates colour, so the
         // shortcut draws a copy whose pixels carry the colour, when the cache has one.
-        const Texture* tinted = _shortcuts ? _texts.Get(font, utf8, wrapWidth, LineAlignOf(alignment), &c) : nullptr;
-        const bool modulate = tinted == nullptr || tinted == texture;
-        const Texture* drawn = modulate ? texture : tinted;
-        SDL_SetTextureColorMod(drawn->Native(), modulate ? c.r : 255, modulate ? c.g : 255, modulate ? c.b : 255);
-        SDL_SetTextureAlphaMod(drawn->Native(), modulate ? c.a : 255);
+        bool carriesTint = false;
+        const Texture* drawn = _shortcuts ? _texts.GetTinted(font, utf8, wrapWidth, lineAlign, c, carriesTint)
+                                          : _texts.Get(font, utf8, wrapWidth, lineAlign);
+        if (drawn == nullptr) {
+            return;
+        }
+        SDL_SetTextureColorMod(drawn->Native(), carriesTint ? 255 : c.r, carriesTint ? 255 : c.g, carriesTint ? 255 : c.b);
+        SDL_SetTextureAlphaMod(drawn->Native(), carriesTint ? 255 : c.a);
         ApplyPendingClear();
         SDL_RenderCopyF(_renderer.get(), drawn->Native(), nullptr, &at);
         ++_stats.drawCalls;
@@ -623,12 +626,12 @@ Vector2 Renderer::TextSize(const TextStyle& style, std::string_view utf8, float 
     const int wrap = style.wrap ? std::max(1, static_cast<int>(wrapWidth)) : 0;
     // Measuring renders into the cache: the text is about to be drawn anyway.
     const std::uint64_t rendersBefore = _texts.Renders();
-    const Texture* texture = _texts.Get(font, utf8, wrap, TextCache::LineAlign::Left);
+    const SDL_Point size = _texts.Size(font, utf8, wrap, TextCache::LineAlign::Left);
     _stats.textRenders += static_cast<int>(_texts.Renders() - rendersBefore);
-    if (texture == nullptr) {
+    if (size.x <= 0 || size.y <= 0) {
         return {0.0f, static_cast<float>(TTF_FontHeight(font))};
     }
-    return {static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
+    return {static_cast<float>(size.x), static_cast<float>(size.y)};
 }
 
 void Renderer::ApplyClip() {

@@ -34,24 +34,16 @@ TextCache::TextCache(SDL_Renderer* renderer, bool keepTints, std::size_t capacit
 
 TextCache::~TextCache() = default;
 
-const Texture* TextCache::TintOf(Entry& entry, SDL_Color color) {
-    if (entry.coverage.empty() || SameColor(color, SDL_Color{255, 255, 255, 255})) {
-        return entry.texture.get();
-    }
-    ++_clock;
-    for (Tint& tint : entry.tints) {
-        if (SameColor(tint.color, color)) {
-            tint.lastUse = _clock;
-            return tint.texture.get();
-        }
-    }
-    const int w = entry.texture->Width();
-    const int h = entry.texture->Height();
+std::unique_ptr<Texture> TextCache::FromCoverage(const Entry& entry, SDL_Color color) const {
+    const int w = entry.width;
+    const int h = entry.height;
     std::unique_ptr<SDL_Surface, SurfaceDeleter> tinted(
         SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (tinted == nullptr) {
-        return entry.texture.get();
+        return nullptr;
     }
+    // What SDL_ttf's blended rendering gives in that colour: its colour everywhere, the glyphs'
+    // coverage times its alpha.
     const Uint32 rgb = (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | Uint32{color.b};
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* in = entry.coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
@@ -60,11 +52,43 @@ const Texture* TextCache::TintOf(Entry& entry, SDL_Color color) {
             out[x] = (((Uint32{in[x]} * color.a + 127) / 255) << 24) | rgb;
         }
     }
-    std::unique_ptr<Texture> texture = Texture::FromSurface(_renderer, tinted.get(), nullptr);
-    if (texture == nullptr) {
-        return entry.texture.get();
+    return Texture::FromSurface(_renderer, tinted.get(), nullptr);
+}
+
+const Texture* TextCache::White(Entry& entry) {
+    if (entry.texture == nullptr && !entry.coverage.empty()) {
+        entry.texture = FromCoverage(entry, SDL_Color{255, 255, 255, 255});
+        if (entry.texture == nullptr) {
+            RenderLogError(fmt::format("text '{}': cannot create a texture: {}", entry.text, SDL_GetError()));
+            return nullptr;
+        }
+        const std::size_t bytes = static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4;
+        entry.bytes += bytes;
+        _bytes += bytes;
+        const Texture* made = entry.texture.get();
+        // The entry is the newest, and stays.
+        EvictToFit();
+        return made;
     }
-    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    return entry.texture.get();
+}
+
+const Texture* TextCache::TintOf(Entry& entry, SDL_Color color) {
+    if (entry.coverage.empty() || SameColor(color, SDL_Color{255, 255, 255, 255})) {
+        return White(entry);
+    }
+    ++_clock;
+    for (Tint& tint : entry.tints) {
+        if (SameColor(tint.color, color)) {
+            tint.lastUse = _clock;
+            return tint.texture.get();
+        }
+    }
+    std::unique_ptr<Texture> texture = FromCoverage(entry, color);
+    if (texture == nullptr) {
+        return White(entry);
+    }
+    const std::size_t bytes = static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4;
     if (entry.tints.size() < kTintsPerText) {
         entry.tints.push_back(Tint{color, _clock, std::move(texture)});
         entry.bytes += bytes;
@@ -82,6 +106,32 @@ const Texture* TextCache::TintOf(Entry& entry, SDL_Color color) {
 
 const Texture* TextCache::Get(TTF_Font* font, std::string_view utf8, int wrapWidth, LineAlign lineAlign,
                               const SDL_Color* tint) {
+    Entry* entry = Find(font, utf8, wrapWidth, lineAlign);
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    return tint != nullptr ? TintOf(*entry, *tint) : White(*entry);
+}
+
+const Texture* TextCache::GetTinted(TTF_Font* font, std::string_view utf8, int wrapWidth, LineAlign lineAlign,
+                                    SDL_Color tint, bool& carriesTint) {
+    carriesTint = false;
+    Entry* entry = Find(font, utf8, wrapWidth, lineAlign);
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    const Texture* texture = TintOf(*entry, tint);
+    // White is its own tint; without coverage every tint is the white texture, modulated.
+    carriesTint = texture != nullptr && (!entry->coverage.empty() || SameColor(tint, SDL_Color{255, 255, 255, 255}));
+    return texture;
+}
+
+SDL_Point TextCache::Size(TTF_Font* font, std::string_view utf8, int wrapWidth, LineAlign lineAlign) {
+    const Entry* entry = Find(font, utf8, wrapWidth, lineAlign);
+    return entry != nullptr ? SDL_Point{entry->width, entry->height} : SDL_Point{0, 0};
+}
+
+TextCache::Entry* TextCache::Find(TTF_Font* font, std::string_view utf8, int wrapWidth, LineAlign lineAlign) {
     if (font == nullptr || utf8.empty()) {
         return nullptr;
     }
@@ -94,7 +144,7 @@ const Texture* TextCache::Get(TTF_Font* font, std::string_view utf8, int wrapWid
     const KeyView key{font, wrapWidth, lineAlign, utf8};
     if (const auto found = _index.find(key); found != _index.end()) {
         _entries.splice(_entries.begin(), _entries, found->second);
-        return tint != nullptr ? TintOf(*found->second, *tint) : found->second->texture.get();
+        return &*found->second;
     }
 
     // SDL_ttf wants a terminated string.
@@ -115,17 +165,10 @@ const Texture* TextCache::Get(TTF_Font* font, std::string_view utf8, int wrapWid
         return nullptr;
     }
     std::unique_ptr<SDL_Surface, SurfaceDeleter> pixels(surface);
-    std::string error;
-    std::unique_ptr<Texture> texture = Texture::FromSurface(_renderer, surface, &error);
-    if (texture == nullptr) {
-        RenderLogError(fmt::format("text '{}': {}", text, error));
-        return nullptr;
-    }
-    ++_renders;
-    std::size_t bytes = static_cast<std::size_t>(texture->Width()) * static_cast<std::size_t>(texture->Height()) * 4;
     std::vector<std::uint8_t> coverage;
-    if (_keepTints && surface->format->format == SDL_PIXELFORMAT_ARGB8888 && surface->w == texture->Width() &&
-        surface->h == texture->Height()) {
+    std::unique_ptr<Texture> texture;
+    std::size_t bytes = 0;
+    if (_keepTints && surface->format->format == SDL_PIXELFORMAT_ARGB8888 && surface->w > 0 && surface->h > 0) {
         coverage.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
         for (int y = 0; y < surface->h; ++y) {
             const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
@@ -134,15 +177,26 @@ const Texture* TextCache::Get(TTF_Font* font, std::string_view utf8, int wrapWid
                 out[x] = static_cast<std::uint8_t>(in[x] >> 24);
             }
         }
-        bytes += coverage.size();
+        bytes = coverage.size();
+    } else {
+        std::string error;
+        texture = Texture::FromSurface(_renderer, surface, &error);
+        if (texture == nullptr) {
+            RenderLogError(fmt::format("text '{}': {}", text, error));
+            return nullptr;
+        }
+        bytes = static_cast<std::size_t>(texture->Width()) * static_cast<std::size_t>(texture->Height()) * 4;
     }
+    ++_renders;
+    const int width = surface->w;
+    const int height = surface->h;
     pixels.reset();
-    _entries.push_front(Entry{font, wrapWidth, lineAlign, text, std::move(texture), std::move(coverage), {}, bytes});
+    _entries.push_front(
+        Entry{font, wrapWidth, lineAlign, text, width, height, std::move(texture), std::move(coverage), {}, bytes});
     _bytes += bytes;
     _index.emplace(_entries.front().View(), _entries.begin());
     EvictToFit();
-    Entry& entry = _entries.front();
-    return tint != nullptr ? TintOf(entry, *tint) : entry.texture.get();
+    return &_entries.front();
 }
 
 void TextCache::EvictToFit() {

@@ -37,7 +37,7 @@ public:
     // The texture of `utf8` in `font`, rendered on a miss. `wrapWidth` > 0 breaks lines to fit
     // that many pixels; a text with "\n" is drawn on several lines either way. Null for an empty
     // text, a null font or when SDL_ttf fails (logged). The pointer stays valid until the next
-    // call to Get or Clear.
+    // call to Get, GetTinted, Size or Clear.
     //
     // Without `tint` the texture is white, to be tinted with colour modulation. With a tint it
     // is a copy whose pixels already carry that colour and alpha, made from the rendered text
@@ -45,6 +45,16 @@ public:
     // while tints were not kept comes back white.
     [[nodiscard]] const Texture* Get(TTF_Font* font, std::string_view utf8, int wrapWidth = 0,
                                      LineAlign lineAlign = LineAlign::Left, const SDL_Color* tint = nullptr);
+    // The texture to draw the text in `tint` with: a copy already in that colour (`carriesTint`
+    // true), or the white texture to be colour-modulated, for a text that keeps no coverage.
+    // Null as for Get.
+    [[nodiscard]] const Texture* GetTinted(TTF_Font* font, std::string_view utf8, int wrapWidth, LineAlign lineAlign,
+                                           SDL_Color tint, bool& carriesTint);
+    // The text's size in pixels, rendered on a miss as Get does; {0, 0} where Get gives null.
+    // A text that keeps coverage for tints makes no white texture until one is asked for, so a
+    // text only ever drawn in colour holds none.
+    [[nodiscard]] SDL_Point Size(TTF_Font* font, std::string_view utf8, int wrapWidth = 0,
+                                 LineAlign lineAlign = LineAlign::Left);
 
     // Whether texts rendered from now on keep their pixels for tints (see Get); texts already
     // cached without them are served untinted.
@@ -79,9 +89,13 @@ private:
         int wrapWidth = 0;
         LineAlign lineAlign = LineAlign::Left;
         std::string text;
+        int width = 0;
+        int height = 0;
+        // White, for colour modulation. Where coverage is kept it is made from it, and only
+        // when asked for: most texts are drawn only in colour.
         std::unique_ptr<Texture> texture;
         // The rendered glyphs' coverage (alpha), one byte a pixel, kept to make tints from; the
-        // rendered surface itself goes once uploaded. Empty when tints are not kept.
+        // rendered surface itself goes once read. Empty when tints are not kept.
         std::vector<std::uint8_t> coverage;
         std::vector<Tint> tints;
         std::size_t bytes = 0;
@@ -96,8 +110,12 @@ private:
         bool operator()(const KeyView& a, const KeyView& b) const { return a == b; }
     };
 
+    // The entry of the text, rendered on a miss and made the most recently used; null on failure.
+    Entry* Find(TTF_Font* font, std::string_view utf8, int wrapWidth, LineAlign lineAlign);
     void EvictToFit();
+    const Texture* White(Entry& entry);
     const Texture* TintOf(Entry& entry, SDL_Color color);
+    [[nodiscard]] std::unique_ptr<Texture> FromCoverage(const Entry& entry, SDL_Color color) const;
 
     SDL_Renderer* _renderer = nullptr;
     bool _keepTints = false;

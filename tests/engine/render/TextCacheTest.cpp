@@ -120,6 +120,73 @@ TEST_F(TextCacheTest, StaysWithinItsByteBudget) {
     }
 }
 
+// The pixels of `texture` as they are (alpha and all), drawn unblended into `renderer`'s frame.
+std::vector<Uint32> PixelsOf(Renderer& renderer, const Texture& texture) {
+    renderer.BeginFrame(Color::Black());
+    SDL_SetTextureBlendMode(texture.Native(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture.Native(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture.Native(), 255);
+    const SDL_Rect dst{0, 0, texture.Width(), texture.Height()};
+    SDL_RenderCopy(renderer.Native(), texture.Native(), nullptr, &dst);
+    SDL_SetTextureBlendMode(texture.Native(), SDL_BLENDMODE_BLEND);
+    SurfacePtr frame(renderer.ReadPixels());
+    std::vector<Uint32> pixels;
+    for (int y = 0; frame != nullptr && y < texture.Height(); ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) + y * frame->pitch);
+        pixels.insert(pixels.end(), row, row + texture.Width());
+    }
+    return pixels;
+}
+
+TEST_F(TextCacheTest, ATextDrawnInColourHoldsNoWhiteCopyUntilOneIsAskedFor) {
+    std::string error;
+    auto renderer = Renderer::CreateOffscreen(320, 160, &error);
+    ASSERT_NE(renderer, nullptr) << error;
+    renderer->SetContentRoot(ContentDir());
+    TTF_Font* font = renderer->Fonts().Get("fonts/DejaVuSans.ttf", 20);
+    ASSERT_NE(font, nullptr);
+    const SDL_Color orange{255, 128, 0, 200};
+    const struct {
+        const char* text;
+        int wrapWidth;
+    } cases[] = {{"1,250K", 0}, {"Harvest Spice faster", 90}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextCache plain(renderer->Native(), false);
+        TextCache tints(renderer->Native(), true);
+        const Texture* rendered = plain.Get(font, c.text, c.wrapWidth, TextCache::LineAlign::Center);
+        ASSERT_NE(rendered, nullptr);
+        const SDL_Point size = tints.Size(font, c.text, c.wrapWidth, TextCache::LineAlign::Center);
+        EXPECT_EQ(size.x, rendered->Width());
+        EXPECT_EQ(size.y, rendered->Height());
+        const auto pixels = static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y);
+        EXPECT_EQ(tints.Bytes(), pixels) << "measured, the text holds its coverage alone";
+
+        bool carriesTint = false;
+        const Texture* orangeText =
+            tints.GetTinted(font, c.text, c.wrapWidth, TextCache::LineAlign::Center, orange, carriesTint);
+        ASSERT_NE(orangeText, nullptr);
+        EXPECT_TRUE(carriesTint);
+        EXPECT_EQ(tints.Bytes(), 5 * pixels) << "coverage and one tint, no white copy";
+
+        const Texture* white = tints.Get(font, c.text, c.wrapWidth, TextCache::LineAlign::Center);
+        ASSERT_NE(white, nullptr);
+        EXPECT_EQ(tints.Bytes(), 9 * pixels);
+        EXPECT_EQ(tints.Renders(), 1u);
+        EXPECT_EQ(PixelsOf(*renderer, *white), PixelsOf(*renderer, *rendered))
+            << "the white copy made from coverage is what SDL_ttf renders";
+        EXPECT_EQ(tints.GetTinted(font, c.text, c.wrapWidth, TextCache::LineAlign::Center, {255, 255, 255, 255},
+                                  carriesTint),
+                  white);
+        EXPECT_TRUE(carriesTint);
+
+        // Without coverage every colour is the white texture, modulated when drawn.
+        EXPECT_EQ(plain.GetTinted(font, c.text, c.wrapWidth, TextCache::LineAlign::Center, orange, carriesTint),
+                  rendered);
+        EXPECT_FALSE(carriesTint);
+    }
+}
+
 TEST_F(TextCacheTest, FontsAndImagesThatCannotBeLoadedAreReportedOnceAndReplaced) {
     FontCache& fonts = _renderer->Fonts();
     const std::size_t open = fonts.Count();
