@@ -117,6 +117,14 @@ TEST_F(TextCacheTest, StaysWithinItsByteBudget) {
         }
         EXPECT_LT(cache.Count(), 30u);
         EXPECT_GT(cache.Count(), 0u);
+        // What goes is the least recently used: the last texts stay, the first are rendered again.
+        const std::uint64_t renders = cache.Renders();
+        const std::string oldestKept = fmt::format("label number {}", 30 - cache.Count());
+        EXPECT_GT(cache.Size(_font, "label number 29").x, 0);
+        EXPECT_GT(cache.Size(_font, oldestKept).x, 0);
+        EXPECT_EQ(cache.Renders(), renders);
+        EXPECT_GT(cache.Size(_font, "label number 0").x, 0);
+        EXPECT_EQ(cache.Renders(), renders + 1);
     }
 }
 
