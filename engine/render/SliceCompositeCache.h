@@ -24,11 +24,12 @@ namespace engine {
 // A slice is composed the second time it is asked for in a row of frames, not the first: a
 // panel that grows or fades asks for a new size every frame and would only pay for composites
 // it never draws again. Entries are dropped least recently used first past `capacity` slices
-// or `byteBudget` bytes of pixels.
+// or `byteBudget` bytes of pixels (the composites of a scripted minute of popups at 1080x1920
+// fit in about 4 MB).
 class SliceCompositeCache {
 public:
     explicit SliceCompositeCache(SDL_Renderer* renderer, std::size_t capacity = 256,
-                                 std::size_t byteBudget = 8u << 20);
+                                 std::size_t byteBudget = 5u << 20);
     ~SliceCompositeCache();
     SliceCompositeCache(const SliceCompositeCache&) = delete;
     SliceCompositeCache& operator=(const SliceCompositeCache&) = delete;

@@ -27,9 +27,10 @@ public:
 
     // `keepTints`: also serve tinted copies (see Get), for renderers whose colour-modulated
     // drawing is slow (SDL's software renderer).
-    // The budget counts every texture's pixels and the coverage kept for tints; a frame's texts
-    // take a few megabytes, the rest holds texts that changed (balances, income) until evicted.
-    TextCache(SDL_Renderer* renderer, bool keepTints, std::size_t capacity = 512, std::size_t byteBudget = 16u << 20);
+    // The budget counts every texture's pixels and the coverage kept for tints. The texts of a
+    // scripted minute of popups at 1080x1920 fit in about 4 MB; past that the cache only holds
+    // texts that changed (balances, income), and every megabyte of them stays resident.
+    TextCache(SDL_Renderer* renderer, bool keepTints, std::size_t capacity = 512, std::size_t byteBudget = 6u << 20);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
