@@ -71,7 +71,9 @@ void RoutineFramePool::Deallocate(void* block, std::size_t size) noexcept {
     }
     _free[c] = new (block) FreeBlock{_free[c]};
     _keptBytes += bytes;
-    SF_POOL_POISON(block, bytes);
+    // The link to the next kept block stays readable: LeakSanitizer does not look into
+    // poisoned memory, and would take the blocks further down the list for leaks.
+    SF_POOL_POISON(static_cast<char*>(block) + sizeof(FreeBlock), bytes - sizeof(FreeBlock));
 }
 
 }  // namespace engine

@@ -18,8 +18,9 @@ namespace engine {
 // given back in any order; each must be given back with the size it was asked for, to the
 // pool that made it. Every block is aligned as ::operator new aligns (16 bytes).
 //
-// Main thread only, like the routines. Under AddressSanitizer a kept block is poisoned, so a
-// use after the routine ended is still reported.
+// Main thread only, like the routines. Under AddressSanitizer a kept block is poisoned but for
+// its link to the next kept block (which LeakSanitizer must see), so a use after the routine
+// ended is still reported.
 class RoutineFramePool {
 public:
     static constexpr std::size_t Granule = 16;
