@@ -110,6 +110,8 @@ private:
 #include "engine/core/GameObject.h"
 
 namespace engine {
+inline Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+
 template <class T>
 T* Component::GetComponent() const {
     return _gameObject->GetComponent<T>();
