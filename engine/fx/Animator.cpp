@@ -43,15 +43,14 @@ void Animator::ApplyPose() {
         _restScale = pose->LocalScale();
         _restCaptured = true;
     }
-    const AnimatorState* state = (_current >= 0 && _current < static_cast<int>(_states.size())) ? &_states[_current] : nullptr;
     Vector3 position = _restPosition;
     Quaternion rotation = _restRotation;
     Vector3 scale = _restScale;
-    if (state) {
+    if (_current >= 0) {
         const float t = NormalizedTime();
         const float wave = std::sin(t * 6.2831853f);
-        const float a = state->amplitude;
-        switch (state->motion) {
+        const float a = _playingAmplitude;
+        switch (_playingMotion) {
             case AnimatorMotion::None: break;
             case AnimatorMotion::Bob:
                 // Two hops per cycle, one per step.
@@ -139,8 +138,18 @@ void Animator::Build() {
 }
 
 void Animator::Enter(int stateIndex) {
-    _current = stateIndex;
+    SetCurrent(stateIndex);
     _time = 0.0f;
+}
+
+void Animator::SetCurrent(int stateIndex) {
+    _current = stateIndex;
+    if (_current < 0) return;
+    const AnimatorState& s = _states[_current];
+    _playingDuration = s.duration;
+    _playingAmplitude = s.amplitude;
+    _playingMotion = s.motion;
+    _playingLoop = s.loop;
 }
 
 int Animator::TransitionFor(int triggerId) const {
@@ -194,9 +203,8 @@ int Animator::CurrentStateHash() const { return _current < 0 ? 0 : StringToHash(
 
 float Animator::NormalizedTime() const {
     if (_current < 0) return 0.0f;
-    const AnimatorState& s = _states[_current];
-    if (s.loop) return s.duration > 0.0f ? _time / s.duration : 0.0f;
-    return s.duration > 0.0f ? std::min(_time / s.duration, 1.0f) : 1.0f;
+    if (_playingLoop) return _playingDuration > 0.0f ? _time / _playingDuration : 0.0f;
+    return _playingDuration > 0.0f ? std::min(_time / _playingDuration, 1.0f) : 1.0f;
 }
 
 void Animator::Update() {
@@ -212,18 +220,19 @@ void Animator::Update() {
 void Animator::Advance(float seconds) {
     if (_current < 0 || !(seconds > 0.0f)) return;
     _time += seconds;
-    // Bounded: zero-length states chained into a cycle must not spin forever.
-    for (size_t hops = 0; hops <= _states.size(); ++hops) {
-        const AnimatorState& s = _states[_current];
-        if (s.loop) {
-            if (s.duration > 0.0f && _time >= s.duration) _time = std::fmod(_time, s.duration);
+    // Bounded: zero-length states chained into a cycle must not spin forever (at most one hop
+    // per state; the first pass, every frame's, need not look at the list).
+    for (size_t hops = 0;; ++hops) {
+        if (hops != 0 && hops > _states.size()) return;
+        if (_playingLoop) {
+            if (_playingDuration > 0.0f && _time >= _playingDuration) _time = std::fmod(_time, _playingDuration);
             return;
         }
-        const float duration = std::max(s.duration, 0.0f);
+        const float duration = std::max(_playingDuration, 0.0f);
         if (_time < duration || _nextIndex[_current] < 0) return;
         // The time left over carries into the next state.
         _time -= duration;
-        _current = _nextIndex[_current];
+        SetCurrent(_nextIndex[_current]);
     }
 }
 
