@@ -43,28 +43,45 @@ void Animator::ApplyPose() {
         _restScale = pose->LocalScale();
         _restCaptured = true;
     }
+    // The motion's own terms first: the maths calls clobber every float register, so the rest
+    // pose is read after them.
+    const AnimatorMotion motion = _current >= 0 ? _playingMotion : AnimatorMotion::None;
+    const float t = NormalizedTime();
+    const float a = _playingAmplitude;
+    float wave = 0.0f;
+    Quaternion turn{1.0f, 0.0f, 0.0f, 0.0f};
+    float grow = 1.0f;
+    switch (motion) {
+        case AnimatorMotion::None:
+        case AnimatorMotion::Sink: break;
+        case AnimatorMotion::Bob:
+            wave = std::sin(t * 6.2831853f);
+            turn = glm::angleAxis(glm::radians(6.0f * wave), Axis::Forward);
+            break;
+        case AnimatorMotion::Swing:
+            wave = std::sin(t * 6.2831853f);
+            turn = glm::angleAxis(glm::radians(a * wave), Axis::Right);
+            break;
+        case AnimatorMotion::Spin: turn = glm::angleAxis(t * 6.2831853f, Axis::Up); break;
+        case AnimatorMotion::Pulse: grow = 1.0f + a * 0.5f * (1.0f - std::cos(t * 6.2831853f)); break;
+    }
     Vector3 position = _restPosition;
     Quaternion rotation = _restRotation;
     Vector3 scale = _restScale;
-    if (_current >= 0) {
-        const float t = NormalizedTime();
-        const float wave = std::sin(t * 6.2831853f);
-        const float a = _playingAmplitude;
-        switch (_playingMotion) {
-            case AnimatorMotion::None: break;
-            case AnimatorMotion::Bob:
-                // Two hops per cycle, one per step.
-                position.y += a * std::abs(wave);
-                rotation = rotation * glm::angleAxis(glm::radians(6.0f * wave), Axis::Forward);
-                break;
-            case AnimatorMotion::Swing: rotation = rotation * glm::angleAxis(glm::radians(a * wave), Axis::Right); break;
-            case AnimatorMotion::Sink:
-                position.y -= a * t;
-                scale.y *= 1.0f - 0.8f * t;
-                break;
-            case AnimatorMotion::Spin: rotation = rotation * glm::angleAxis(t * 6.2831853f, Axis::Up); break;
-            case AnimatorMotion::Pulse: scale *= 1.0f + a * 0.5f * (1.0f - std::cos(t * 6.2831853f)); break;
-        }
+    switch (motion) {
+        case AnimatorMotion::None: break;
+        case AnimatorMotion::Bob:
+            // Two hops per cycle, one per step.
+            position.y += a * std::abs(wave);
+            rotation = rotation * turn;
+            break;
+        case AnimatorMotion::Swing:
+        case AnimatorMotion::Spin: rotation = rotation * turn; break;
+        case AnimatorMotion::Sink:
+            position.y -= a * t;
+            scale.y *= 1.0f - 0.8f * t;
+            break;
+        case AnimatorMotion::Pulse: scale *= grow; break;
     }
     pose->SetLocalPosition(position);
     pose->SetLocalRotation(rotation);
@@ -200,12 +217,6 @@ bool Animator::Play(std::string_view stateName) {
 const std::string& Animator::CurrentState() const { return _current < 0 ? EmptyName() : _states[_current].name; }
 
 int Animator::CurrentStateHash() const { return _current < 0 ? 0 : StringToHash(_states[_current].name); }
-
-float Animator::NormalizedTime() const {
-    if (_current < 0) return 0.0f;
-    if (_playingLoop) return _playingDuration > 0.0f ? _time / _playingDuration : 0.0f;
-    return _playingDuration > 0.0f ? std::min(_time / _playingDuration, 1.0f) : 1.0f;
-}
 
 void Animator::Update() {
     // Triggers first, so a state entered this frame already advances by this frame's time.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -97,7 +98,11 @@ public:
     [[nodiscard]] float StateTime() const { return _time; }
     // How far through the current cycle, in [0, 1]: a looping state wraps back to 0, a state
     // that does not loop stays at 1 once it has ended. A looping state of zero duration reads 0.
-    [[nodiscard]] float NormalizedTime() const;
+    [[nodiscard]] float NormalizedTime() const {
+        if (_current < 0) return 0.0f;
+        if (_playingLoop) return _playingDuration > 0.0f ? _time / _playingDuration : 0.0f;
+        return _playingDuration > 0.0f ? std::min(_time / _playingDuration, 1.0f) : 1.0f;
+    }
 
 protected:
     void Awake() override;

@@ -67,8 +67,8 @@ void PathAgent::Update() {
         return;
     }
     Transform& transform = *_transform;
-    _follower.SetMaxSpeed(_maxSpeed);
-    _follower.SetAngularSpeed(_angularSpeed);
+    if (_follower.MaxSpeed() != _maxSpeed) _follower.SetMaxSpeed(_maxSpeed);
+    if (_follower.AngularSpeed() != _angularSpeed) _follower.SetAngularSpeed(_angularSpeed);
     // Others may have turned the object (a tween at the end of the last walk): turn from there.
     const Quaternion rotation = transform.Rotation();
     if (!_written || rotation != *_written) _follower.SetFacing(rotation);
