@@ -12,8 +12,6 @@ Component::~Component() {
     for (auto& r : _routines) r.Stop();
 }
 
-Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
-
 void Component::SetName(std::string name) {
     if (_gameObject) _gameObject->SetName(std::move(name));
 }

@@ -68,9 +68,9 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() { _defaultHooks |= FixedUpdateHook; }
-    virtual void Update() { _defaultHooks |= UpdateHook; }
-    virtual void LateUpdate() { _defaultHooks |= LateUpdateHook; }
+    virtual void FixedUpdate() { DefaultHookRan(FixedUpdateHook); }
+    virtual void Update() { DefaultHookRan(UpdateHook); }
+    virtual void LateUpdate() { DefaultHookRan(LateUpdateHook); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -95,6 +95,13 @@ private:
     enum : unsigned char { FixedUpdateHook = 1, UpdateHook = 2, LateUpdateHook = 4 };
     unsigned char _defaultHooks = 0;
     int _phaseSlot[3] = {-1, -1, -1};
+    // Raised by a default hook; the world clears it before each call and reads it after, so it
+    // need not read the component again.
+    static inline bool _defaultHookRan = false;
+    void DefaultHookRan(unsigned char hook) {
+        _defaultHooks |= hook;
+        _defaultHookRan = true;
+    }
     std::vector<RoutineHandle> _routines;
 };
 
@@ -103,6 +110,8 @@ private:
 #include "engine/core/GameObject.h"
 
 namespace engine {
+inline Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+
 template <class T>
 T* Component::GetComponent() const {
     return _gameObject->GetComponent<T>();

@@ -161,14 +161,19 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     std::unique_ptr<GameObject> self = std::move(*it);
     owner->erase(it);
     NoteHierarchyChange();
-    _parent = nullptr;
+    SetParentLink(nullptr);
     _scene = nullptr;
     return self;
 }
 
+void GameObject::SetParentLink(GameObject* parent) {
+    _parent = parent;
+    _transform->_parent = parent ? parent->_transform : nullptr;
+}
+
 void GameObject::AttachChild(std::unique_ptr<GameObject> child, int index) {
     NoteHierarchyChange();
-    child->_parent = this;
+    child->SetParentLink(this);
     child->_scene = nullptr;
     if (index < 0 || index > static_cast<int>(_children.size())) {
         _children.push_back(std::move(child));

@@ -136,6 +136,8 @@ private:
 
     std::unique_ptr<GameObject> DetachFromParent();
     void AttachChild(std::unique_ptr<GameObject> child, int index);
+    // The one place the parent link changes; the transform keeps a copy of it.
+    void SetParentLink(GameObject* parent);
 
     Transform* _transform = nullptr;  // == _components[0]
     std::vector<std::unique_ptr<Component>> _components;

@@ -19,7 +19,7 @@ Scene::~Scene() {
 
 GameObject* Scene::InsertRoot(std::unique_ptr<GameObject> object, int index) {
     GameObject* raw = object.get();
-    raw->_parent = nullptr;
+    raw->SetParentLink(nullptr);
     raw->_scene = this;
     GameObject::NoteHierarchyChange();
     if (index < 0 || index > static_cast<int>(_roots.size())) {

@@ -11,11 +11,6 @@
 
 namespace engine {
 
-Transform* Transform::Parent() const {
-    GameObject* p = GetGameObject().Parent();
-    return p ? &p->GetTransform() : nullptr;
-}
-
 Matrix4 Transform::LocalMatrix() const {
     Matrix4 m = glm::translate(Matrix4(1.0f), _localPosition);
     m *= glm::mat4_cast(_localRotation);
@@ -30,24 +25,10 @@ Matrix4 Transform::LocalToWorldMatrix() const {
 
 Matrix4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
 
-Vector3 Transform::Position() const {
-    const Transform* p = Parent();
-    return p ? Vector3(p->LocalToWorldMatrix() * Vector4(_localPosition, 1.0f)) : _localPosition;
-}
+Vector3 Transform::ChildPosition() const { return Vector3(_parent->LocalToWorldMatrix() * Vector4(_localPosition, 1.0f)); }
 
-void Transform::SetPosition(const Vector3& world) {
-    const Transform* p = Parent();
-    MoveTo(p ? Vector3(p->WorldToLocalMatrix() * Vector4(world, 1.0f)) : world);
-}
-
-Quaternion Transform::Rotation() const {
-    const Transform* p = Parent();
-    return p ? p->Rotation() * _localRotation : _localRotation;
-}
-
-void Transform::SetRotation(const Quaternion& world) {
-    const Transform* p = Parent();
-    _localRotation = glm::normalize(p ? glm::inverse(p->Rotation()) * world : world);
+Vector3 Transform::ChildLocalPosition(const Vector3& world) const {
+    return Vector3(_parent->WorldToLocalMatrix() * Vector4(world, 1.0f));
 }
 
 Vector3 Transform::LossyScale() const {

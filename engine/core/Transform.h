@@ -21,10 +21,13 @@ public:
     [[nodiscard]] const Vector3& LocalScale() const { return _localScale; }
     void SetLocalScale(const Vector3& s) { _localScale = s; }
 
-    [[nodiscard]] Vector3 Position() const;
-    void SetPosition(const Vector3& world);
-    [[nodiscard]] Quaternion Rotation() const;
-    void SetRotation(const Quaternion& world);
+    // A root's world pose is its local pose; only children pay for the walk up.
+    [[nodiscard]] Vector3 Position() const { return _parent ? ChildPosition() : _localPosition; }
+    void SetPosition(const Vector3& world) { MoveTo(_parent ? ChildLocalPosition(world) : world); }
+    [[nodiscard]] Quaternion Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+    void SetRotation(const Quaternion& world) {
+        _localRotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * world : world);
+    }
     [[nodiscard]] Vector3 EulerAngles() const { return ToEulerDegrees(Rotation()); }
     void SetEulerAngles(const Vector3& degrees) { SetRotation(EulerDegrees(degrees)); }
     void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(EulerDegrees(degrees)); }
@@ -44,7 +47,7 @@ public:
     // Turns so that Forward points at the target, with Up as close to `up` as possible.
     void LookAt(const Vector3& worldTarget, const Vector3& up = Axis::Up);
 
-    [[nodiscard]] Transform* Parent() const;
+    [[nodiscard]] Transform* Parent() const { return _parent; }
     // Moves the object under `parent` (null: the root of the parent's scene, or of the active
     // scene for a root). With worldPositionStays the world pose is kept, else the local one.
     // Moving into or out of the active hierarchy runs OnEnable/OnDisable as SetActive does.
@@ -69,12 +72,19 @@ protected:
     void WriteDerivedLocalPosition(const Vector3& p) { _localPosition = p; }
 
 private:
+    friend class GameObject;
+
+    [[nodiscard]] Vector3 ChildPosition() const;
+    [[nodiscard]] Vector3 ChildLocalPosition(const Vector3& world) const;
     void MoveTo(const Vector3& p) {
         if (_countsMoves && p != _localPosition) ++_uiMoves;
         _localPosition = p;
     }
 
     static inline std::uint64_t _uiMoves = 0;
+    // The parent object's transform, kept by GameObject whenever the parent link changes, so a
+    // pose read or written every frame does not visit the game object.
+    Transform* _parent = nullptr;
     bool _countsMoves = false;
     Vector3 _localPosition{0.0f};
     Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};

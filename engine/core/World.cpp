@@ -98,7 +98,7 @@ void World::Register(Component& c) {
     for (int p = 0; p < PhaseCount; ++p) {
         if (c._defaultHooks & (1 << p)) continue;
         c._phaseSlot[p] = static_cast<int>(_phases[p].items.size());
-        _phases[p].items.push_back(&c);
+        _phases[p].items.push_back({&c, c._started});
     }
 }
 
@@ -109,7 +109,7 @@ void World::Unregister(Component& c) {
     --_registeredCount;
     for (int p = 0; p < PhaseCount; ++p) {
         if (c._phaseSlot[p] < 0) continue;
-        _phases[p].items[c._phaseSlot[p]] = nullptr;
+        _phases[p].items[c._phaseSlot[p]].component = nullptr;
         c._phaseSlot[p] = -1;
         ++_phases[p].holes;
     }
@@ -157,6 +157,9 @@ void World::RunStarts() {
             c->_startQueued = false;
             if (c->_started || !c->_enableCalled) continue;  // re-queued when enabled again
             c->_started = true;
+            for (int p = 0; p < PhaseCount; ++p) {
+                if (c->_phaseSlot[p] >= 0) _phases[p].items[c->_phaseSlot[p]].started = true;
+            }
             c->Start();
         }
         batch.clear();
@@ -173,18 +176,18 @@ void World::ForEachRegistered(const std::function<void(Component&)>& fn) {
 
 template <class Call>
 void World::RunPhase(int phase, Call call) {
-    std::vector<Component*>& items = _phases[phase].items;
-    const unsigned char bit = static_cast<unsigned char>(1 << phase);
+    std::vector<PhaseEntry>& items = _phases[phase].items;
     const size_t count = items.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = items[i];
-        if (!c || !c->_started) continue;
-        call(*c);
+        const PhaseEntry entry = items[i];
+        if (!entry.component || !entry.started) continue;
+        Component::_defaultHookRan = false;
+        call(*entry.component);
         // Still in slot i means still enabled (anything torn down left its slot first); only
-        // the default hook sets the bit.
-        if (items[i] == c && (c->_defaultHooks & bit)) {
-            items[i] = nullptr;
-            c->_phaseSlot[phase] = -1;
+        // the default hook raises the flag.
+        if (Component::_defaultHookRan && items[i].component == entry.component) {
+            items[i].component = nullptr;
+            entry.component->_phaseSlot[phase] = -1;
             ++_phases[phase].holes;
         }
     }
@@ -256,10 +259,10 @@ void World::FlushDestroyed() {
         PhaseList& list = _phases[p];
         if (list.holes == 0) continue;
         size_t w = 0;
-        for (Component* c : list.items) {
-            if (!c) continue;
-            c->_phaseSlot[p] = static_cast<int>(w);
-            list.items[w++] = c;
+        for (const PhaseEntry& entry : list.items) {
+            if (!entry.component) continue;
+            entry.component->_phaseSlot[p] = static_cast<int>(w);
+            list.items[w++] = entry;
         }
         list.items.resize(w);
         list.holes = 0;

@@ -21,6 +21,9 @@ class Scene;
 // Mutation during a phase is safe by design: each phase walks the list as it stood when the
 // phase began (count taken up front); components enabled meanwhile join the next pass, removed
 // ones leave a hole that the end-of-frame sweep compacts.
+//
+// A list entry carries the component's started flag, so the walk reads nothing of a component
+// but what its own hook touches (a crowd's components do not fit in the cache together).
 class World {
 public:
     World();
@@ -62,9 +65,14 @@ private:
     template <class Call>
     void RunPhase(int phase, Call call);
 
-    // A phase's components in enable order; holes are null.
+    // A phase's components in enable order; holes have a null component. `started` mirrors
+    // the component's own flag.
+    struct PhaseEntry {
+        Component* component = nullptr;
+        bool started = false;
+    };
     struct PhaseList {
-        std::vector<Component*> items;
+        std::vector<PhaseEntry> items;
         size_t holes = 0;
     };
     static constexpr int PhaseCount = 3;  // FixedUpdate, Update, LateUpdate

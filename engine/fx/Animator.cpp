@@ -43,29 +43,45 @@ void Animator::ApplyPose() {
         _restScale = pose->LocalScale();
         _restCaptured = true;
     }
-    const AnimatorState* state = (_current >= 0 && _current < static_cast<int>(_states.size())) ? &_states[_current] : nullptr;
+    // The motion's own terms first: the maths calls clobber every float register, so the rest
+    // pose is read after them.
+    const AnimatorMotion motion = _current >= 0 ? _playingMotion : AnimatorMotion::None;
+    const float t = NormalizedTime();
+    const float a = _playingAmplitude;
+    float wave = 0.0f;
+    Quaternion turn{1.0f, 0.0f, 0.0f, 0.0f};
+    float grow = 1.0f;
+    switch (motion) {
+        case AnimatorMotion::None:
+        case AnimatorMotion::Sink: break;
+        case AnimatorMotion::Bob:
+            wave = std::sin(t * 6.2831853f);
+            turn = glm::angleAxis(glm::radians(6.0f * wave), Axis::Forward);
+            break;
+        case AnimatorMotion::Swing:
+            wave = std::sin(t * 6.2831853f);
+            turn = glm::angleAxis(glm::radians(a * wave), Axis::Right);
+            break;
+        case AnimatorMotion::Spin: turn = glm::angleAxis(t * 6.2831853f, Axis::Up); break;
+        case AnimatorMotion::Pulse: grow = 1.0f + a * 0.5f * (1.0f - std::cos(t * 6.2831853f)); break;
+    }
     Vector3 position = _restPosition;
     Quaternion rotation = _restRotation;
     Vector3 scale = _restScale;
-    if (state) {
-        const float t = NormalizedTime();
-        const float wave = std::sin(t * 6.2831853f);
-        const float a = state->amplitude;
-        switch (state->motion) {
-            case AnimatorMotion::None: break;
-            case AnimatorMotion::Bob:
-                // Two hops per cycle, one per step.
-                position.y += a * std::abs(wave);
-                rotation = rotation * glm::angleAxis(glm::radians(6.0f * wave), Axis::Forward);
-                break;
-            case AnimatorMotion::Swing: rotation = rotation * glm::angleAxis(glm::radians(a * wave), Axis::Right); break;
-            case AnimatorMotion::Sink:
-                position.y -= a * t;
-                scale.y *= 1.0f - 0.8f * t;
-                break;
-            case AnimatorMotion::Spin: rotation = rotation * glm::angleAxis(t * 6.2831853f, Axis::Up); break;
-            case AnimatorMotion::Pulse: scale *= 1.0f + a * 0.5f * (1.0f - std::cos(t * 6.2831853f)); break;
-        }
+    switch (motion) {
+        case AnimatorMotion::None: break;
+        case AnimatorMotion::Bob:
+            // Two hops per cycle, one per step.
+            position.y += a * std::abs(wave);
+            rotation = rotation * turn;
+            break;
+        case AnimatorMotion::Swing:
+        case AnimatorMotion::Spin: rotation = rotation * turn; break;
+        case AnimatorMotion::Sink:
+            position.y -= a * t;
+            scale.y *= 1.0f - 0.8f * t;
+            break;
+        case AnimatorMotion::Pulse: scale *= grow; break;
     }
     pose->SetLocalPosition(position);
     pose->SetLocalRotation(rotation);
@@ -139,8 +155,18 @@ void Animator::Build() {
 }
 
 void Animator::Enter(int stateIndex) {
-    _current = stateIndex;
+    SetCurrent(stateIndex);
     _time = 0.0f;
+}
+
+void Animator::SetCurrent(int stateIndex) {
+    _current = stateIndex;
+    if (_current < 0) return;
+    const AnimatorState& s = _states[_current];
+    _playingDuration = s.duration;
+    _playingAmplitude = s.amplitude;
+    _playingMotion = s.motion;
+    _playingLoop = s.loop;
 }
 
 int Animator::TransitionFor(int triggerId) const {
@@ -192,13 +218,6 @@ const std::string& Animator::CurrentState() const { return _current < 0 ? EmptyN
 
 int Animator::CurrentStateHash() const { return _current < 0 ? 0 : StringToHash(_states[_current].name); }
 
-float Animator::NormalizedTime() const {
-    if (_current < 0) return 0.0f;
-    const AnimatorState& s = _states[_current];
-    if (s.loop) return s.duration > 0.0f ? _time / s.duration : 0.0f;
-    return s.duration > 0.0f ? std::min(_time / s.duration, 1.0f) : 1.0f;
-}
-
 void Animator::Update() {
     // Triggers first, so a state entered this frame already advances by this frame's time.
     for (int id : _pending) {
@@ -212,18 +231,19 @@ void Animator::Update() {
 void Animator::Advance(float seconds) {
     if (_current < 0 || !(seconds > 0.0f)) return;
     _time += seconds;
-    // Bounded: zero-length states chained into a cycle must not spin forever.
-    for (size_t hops = 0; hops <= _states.size(); ++hops) {
-        const AnimatorState& s = _states[_current];
-        if (s.loop) {
-            if (s.duration > 0.0f && _time >= s.duration) _time = std::fmod(_time, s.duration);
+    // Bounded: zero-length states chained into a cycle must not spin forever (at most one hop
+    // per state; the first pass, every frame's, need not look at the list).
+    for (size_t hops = 0;; ++hops) {
+        if (hops != 0 && hops > _states.size()) return;
+        if (_playingLoop) {
+            if (_playingDuration > 0.0f && _time >= _playingDuration) _time = std::fmod(_time, _playingDuration);
             return;
         }
-        const float duration = std::max(s.duration, 0.0f);
+        const float duration = std::max(_playingDuration, 0.0f);
         if (_time < duration || _nextIndex[_current] < 0) return;
         // The time left over carries into the next state.
         _time -= duration;
-        _current = _nextIndex[_current];
+        SetCurrent(_nextIndex[_current]);
     }
 }
 

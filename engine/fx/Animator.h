@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -97,7 +98,11 @@ public:
     [[nodiscard]] float StateTime() const { return _time; }
     // How far through the current cycle, in [0, 1]: a looping state wraps back to 0, a state
     // that does not loop stays at 1 once it has ended. A looping state of zero duration reads 0.
-    [[nodiscard]] float NormalizedTime() const;
+    [[nodiscard]] float NormalizedTime() const {
+        if (_current < 0) return 0.0f;
+        if (_playingLoop) return _playingDuration > 0.0f ? _time / _playingDuration : 0.0f;
+        return _playingDuration > 0.0f ? std::min(_time / _playingDuration, 1.0f) : 1.0f;
+    }
 
 protected:
     void Awake() override;
@@ -121,9 +126,26 @@ private:
     [[nodiscard]] std::string Where() const;
 
     void ApplyPose();
+    // Makes `stateIndex` (or none, at -1) the current state and copies what a frame reads of it.
+    void SetCurrent(int stateIndex);
+
+    // What Update and LateUpdate read every frame comes first, together, with a copy of the
+    // current state's playing values: a crowd's animators are read once a frame each, and
+    // every other line of memory one touches is a cache miss.
+    Ref<Transform> _pose;  // authored
+    std::vector<int> _pending;  // trigger ids in the order they were set
+    int _current = -1;
+    float _time = 0.0f;
+    float _playingDuration = 1.0f;
+    float _playingAmplitude = 0.0f;
+    AnimatorMotion _playingMotion = AnimatorMotion::None;
+    bool _playingLoop = true;
+    bool _restCaptured = false;
+    Vector3 _restPosition{0.0f};
+    Quaternion _restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 _restScale{1.0f};
 
     // Authored.
-    Ref<Transform> _pose;
     std::vector<AnimatorState> _states;
     std::vector<AnimatorTransition> _transitions;
     std::string _defaultState;
@@ -133,14 +155,7 @@ private:
     std::vector<Compiled> _compiled;
     bool _built = false;
 
-    std::vector<int> _pending;  // trigger ids in the order they were set
     std::vector<int> _warnedIds;
-    int _current = -1;
-    float _time = 0.0f;
-    bool _restCaptured = false;
-    Vector3 _restPosition{0.0f};
-    Quaternion _restRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vector3 _restScale{1.0f};
 };
 
 }  // namespace engine

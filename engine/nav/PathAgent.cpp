@@ -20,6 +20,7 @@ float NonNegative(float value) { return std::isfinite(value) && value > 0.0f ? v
 }  // namespace
 
 void PathAgent::Awake() {
+    _transform = &GetTransform();
     // Authored values arrive without the setters; check them once here.
     const auto check = [this](const char* field, float& value) {
         const float kept = NonNegative(value);
@@ -65,9 +66,9 @@ void PathAgent::Update() {
     if (!_follower.HasPath() || _follower.ReachedEnd()) {
         return;
     }
-    Transform& transform = GetTransform();
-    _follower.SetMaxSpeed(_maxSpeed);
-    _follower.SetAngularSpeed(_angularSpeed);
+    Transform& transform = *_transform;
+    if (_follower.MaxSpeed() != _maxSpeed) _follower.SetMaxSpeed(_maxSpeed);
+    if (_follower.AngularSpeed() != _angularSpeed) _follower.SetAngularSpeed(_angularSpeed);
     // Others may have turned the object (a tween at the end of the last walk): turn from there.
     const Quaternion rotation = transform.Rotation();
     if (!_written || rotation != *_written) _follower.SetFacing(rotation);

@@ -75,6 +75,9 @@ private:
     float _maxSpeed = 3.5f;
     float _stoppingDistance = 0.05f;
     float _angularSpeed = 360.0f;
+    // The object's transform (fixed for the object's life), kept beside the walk's state so a
+    // frame's step does not visit the game object.
+    Transform* _transform = nullptr;
     PathFollower _follower;
     // The rotation this agent last gave its object: while the object still has it, the
     // follower's own yaw stands and need not be read back from the rotation.

@@ -27,9 +27,14 @@ Quaternion YawRotation(float degrees) { return glm::angleAxis(glm::radians(degre
 
 }  // namespace
 
+void PathFollower::Aim(size_t index) {
+    _next = index;
+    if (_next < _corners.size()) _target = _corners[_next];
+}
+
 void PathFollower::SetPath(std::vector<Vector3> corners) {
     _corners = std::move(corners);
-    _next = 0;
+    Aim(0);
     _reachedEnd = false;
     if (_corners.empty()) {
         return;
@@ -39,7 +44,7 @@ void PathFollower::SetPath(std::vector<Vector3> corners) {
         length += glm::length(_corners[i] - _corners[i - 1]);
     }
     if (length <= _stoppingDistance) {
-        _next = _corners.size();
+        Aim(_corners.size());
         _reachedEnd = true;
     }
 }
@@ -80,7 +85,7 @@ PathFollower::Step PathFollower::Advance(Vector3 current, float dt) {
     float budget = _maxSpeed * NonNegative(dt);
     Vector3 heading{0.0f};
     while (_next <= last) {
-        const Vector3 toCorner = _corners[_next] - step.position;
+        const Vector3 toCorner = _target - step.position;
         const float distance = glm::length(toCorner);
         if (_next == last && distance <= _stoppingDistance) {
             _reachedEnd = true;
@@ -90,9 +95,9 @@ PathFollower::Step PathFollower::Advance(Vector3 current, float dt) {
             break;
         }
         if (distance <= budget) {
-            step.position = _corners[_next];
+            step.position = _target;
             budget -= distance;
-            ++_next;
+            Aim(_next + 1);
             if (distance > MinDirectionLength) {
                 heading = toCorner / distance;
             }

@@ -54,7 +54,13 @@ public:
     Step Advance(Vector3 current, float dt);
 
 private:
+    // Walks to corner `index` next, keeping a copy of it beside the rest of the walk's state.
+    void Aim(size_t index);
+
     std::vector<Vector3> _corners;
+    // The corner being walked to (a copy of _corners[_next] while _next is in range): a frame's
+    // step reads it without visiting the corners' own storage.
+    Vector3 _target{0.0f};
     size_t _next = 0;  // index of the corner being walked to
     bool _reachedEnd = false;
     float _maxSpeed = 2.0f;

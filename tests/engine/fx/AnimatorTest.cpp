@@ -90,7 +90,12 @@ TEST_F(AnimatorTest, StatesThatDoNotLoopMoveOnOrHoldWhenTheyEnd) {
     EXPECT_NEAR(animator->NormalizedTime(), 0.8f, 1e-3f);
     Step(0.2f);
     EXPECT_EQ(animator->CurrentState(), "Idle");
-    // The time past the end carries into the next state.
+    // The time past the end carries into the next state, which plays its own cycle (1 s,
+    // looping) from there.
+    EXPECT_NEAR(animator->StateTime(), 0.1f, 1e-3f);
+    EXPECT_NEAR(animator->NormalizedTime(), 0.1f, 1e-3f);
+    Step(1.0f);
+    EXPECT_EQ(animator->CurrentState(), "Idle");
     EXPECT_NEAR(animator->StateTime(), 0.1f, 1e-3f);
 
     animator->SetTrigger("Death");  // 2 s, no next state: holds its end
