@@ -54,16 +54,18 @@ void SdlBlock(SDL_Surface* source, int sx, int sy, int w, int h, SDL_Surface* ta
     SDL_SetClipRect(target, nullptr);
 }
 
-// The first pixel where the two differ, or {-1, -1}.
-SDL_Point FirstDifference(const SDL_Surface* a, const SDL_Surface* b) {
+// Fails, naming the first pixel, where the two surfaces differ.
+void ExpectSamePixels(const SurfacePtr& expected, const SurfacePtr& actual) {
     for (int y = 0; y < kHeight; ++y) {
-        const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
-        const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
+        const auto* a = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(expected->pixels) + y * expected->pitch);
+        const auto* b = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(actual->pixels) + y * actual->pitch);
         for (int x = 0; x < kWidth; ++x) {
-            if (ra[x] != rb[x]) return {x, y};
+            if (a[x] != b[x]) {
+                ADD_FAILURE() << "first difference at " << x << "," << y << std::hex << ": " << a[x] << " against " << b[x];
+                return;
+            }
         }
     }
-    return {-1, -1};
 }
 
 class AlphaBlitterTest : public ::testing::Test {
@@ -123,8 +125,7 @@ TEST_F(AlphaBlitterTest, BlocksOfEveryWidthAndAlphaMatchSdlsBlit) {
         const SurfacePtr actual = NoisyTarget(11);
         SdlBlock(source.get(), c.sx, c.sy, c.w, c.h, expected.get(), c.x, c.y, c.clip);
         AlphaBlitter::Blit(ours, c.sx, c.sy, c.w, c.h, actual.get(), c.x, c.y, c.clip);
-        const SDL_Point at = FirstDifference(expected.get(), actual.get());
-        EXPECT_EQ(at.x, -1) << "first difference at " << at.x << "," << at.y;
+        ExpectSamePixels(expected, actual);
     }
 }
 
@@ -184,8 +185,7 @@ TEST_F(AlphaBlitterTest, NineSlicesRowByRowPutDownWhatSdlsBlocksDo) {
         const SurfacePtr actual = NoisyTarget(7);
         SdlNineSlice(source.get(), kSide, kCorner, c.box, c.skipCentre, expected.get(), c.clip);
         AlphaBlitter::BlitNineSlice(ours, kCorner, c.box, c.skipCentre, actual.get(), c.clip);
-        const SDL_Point at = FirstDifference(expected.get(), actual.get());
-        EXPECT_EQ(at.x, -1) << "first difference at " << at.x << "," << at.y;
+        ExpectSamePixels(expected, actual);
     }
 }
 
@@ -205,8 +205,7 @@ TEST_F(AlphaBlitterTest, ABoxFarWiderThanTheTargetDrawsItsVisibleRepeatsOnly) {
     const SurfacePtr actual = NoisyTarget(17);
     SdlNineSlice(source.get(), kSide, kCorner, near, false, expected.get(), whole);
     AlphaBlitter::BlitNineSlice(ours, kCorner, huge, false, actual.get(), whole);
-    const SDL_Point at = FirstDifference(expected.get(), actual.get());
-    EXPECT_EQ(at.x, -1) << "first difference at " << at.x << "," << at.y;
+    ExpectSamePixels(expected, actual);
 }
 
 TEST_F(AlphaBlitterTest, ACoverLeavesItsPixelsAloneAndChangesNothingElse) {
