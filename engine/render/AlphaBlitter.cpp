@@ -183,18 +183,13 @@ void AlphaBlitter::Blit(const Source& source, int sx, int sy, int w, int h, SDL_
     const int pitch = target->pitch / 4;
     auto* rows = static_cast<std::uint32_t*>(target->pixels);
     for (int row = top; row < bottom; ++row) {
-        const std::uint32_t* from =
-            source.pixels + static_cast<std::ptrdiff_t>(sy + row - y) * source.pitch + (sx + left - x);
-        std::uint32_t* to = rows + static_cast<std::ptrdiff_t>(row) * pitch;
-        int skipFrom = right;
-        int skipTo = right;
+        const std::uint32_t* from = source.pixels + static_cast<std::ptrdiff_t>(sy + row - y) * source.pitch;
+        int skipFrom = 0;
+        int skipTo = 0;
         if (cover != nullptr) {
             CoveredColumns(*cover, row, skipFrom, skipTo);
-            skipFrom = std::clamp(skipFrom, left, right);
-            skipTo = std::clamp(skipTo, skipFrom, right);
         }
-        MixRow(from, to + left, skipFrom - left);
-        MixRow(from + (skipTo - left), to + skipTo, right - skipTo);
+        MixSpan(from, sx, rows + static_cast<std::ptrdiff_t>(row) * pitch, x, w, left, right, skipFrom, skipTo);
     }
 }
 
