@@ -85,6 +85,56 @@ void MixRow(const std::uint32_t* source, std::uint32_t* target, int count) {
     }
 }
 
+#if defined(SANDFORGE_AVX2_BLEND)
+// One pixel mixed into `count` target pixels, eight at a time.
+__attribute__((target("avx2"))) void MixPixelAvx2(std::uint32_t pixel, std::uint32_t* target, int count) {
+    const __m256i s = _mm256_set1_epi32(static_cast<int>(pixel));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* out = reinterpret_cast<__m256i*>(target + i);
+        _mm256_storeu_si256(out, MixEightAvx2(s, _mm256_loadu_si256(out)));
+    }
+    if (i < count) {
+        const __m256i lanes = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes);
+        int* out = reinterpret_cast<int*>(target + i);
+        _mm256_maskstore_epi32(out, mask, MixEightAvx2(s, _mm256_maskload_epi32(out, mask)));
+    }
+}
+#endif
+
+// `count` target pixels mixed with one source pixel: what MixRow does with a row of it.
+void MixPixel(std::uint32_t pixel, std::uint32_t* target, int count) {
+    const std::uint32_t alpha = pixel >> 24;
+    if (alpha == 0) {
+        return;
+    }
+    if (alpha == 255) {
+        std::fill_n(target, count, pixel);
+        return;
+    }
+#if defined(SANDFORGE_AVX2_BLEND)
+    if (HasAvx2()) {
+        MixPixelAvx2(pixel, target, count);
+        return;
+    }
+#endif
+    for (int i = 0; i < count; ++i) {
+        target[i] = AlphaBlitter::Mix(pixel, target[i]);
+    }
+}
+
+// True when the `count` pixels from `row` are all the same, as a panel piece's straight strips
+// are along their length: the repeats of such a strip are one run of a single pixel.
+bool OnePixel(const std::uint32_t* row, int count) {
+    for (int i = 1; i < count; ++i) {
+        if (row[i] != row[0]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The columns [first, last) of row `y` that `cover` covers; empty when first >= last. Of two
 // pieces that do not touch, only the wider is taken: leaving covered pixels in is harmless.
 void CoveredColumns(const AlphaBlitter::Cover& cover, int y, int& first, int& last) {
@@ -111,15 +161,15 @@ void CoveredColumns(const AlphaBlitter::Cover& cover, int y, int& first, int& la
     add(cover.down);
 }
 
-// Mixes the `w` target columns from `x` of one row with the source row's columns from `sx`,
-// leaving out [skipFrom, skipTo) and anything outside [left, right).
-void MixSpan(const std::uint32_t* sourceRow, int sx, std::uint32_t* targetRow, int x, int w, int left, int right,
-             int skipFrom, int skipTo) {
+// Runs `mix(a, b)` over the target columns [a, b) of [x, x + w) that lie in [left, right) and
+// outside [skipFrom, skipTo).
+template <typename Mix>
+void ForSpan(int x, int w, int left, int right, int skipFrom, int skipTo, Mix mix) {
     const auto part = [&](int a, int b) {
         a = std::max(a, left);
         b = std::min(b, right);
         if (a < b) {
-            MixRow(sourceRow + sx + (a - x), targetRow + a, b - a);
+            mix(a, b);
         }
     };
     if (skipFrom < skipTo) {
@@ -128,6 +178,14 @@ void MixSpan(const std::uint32_t* sourceRow, int sx, std::uint32_t* targetRow, i
     } else {
         part(x, x + w);
     }
+}
+
+// Mixes the `w` target columns from `x` of one row with the source row's columns from `sx`,
+// leaving out [skipFrom, skipTo) and anything outside [left, right).
+void MixSpan(const std::uint32_t* sourceRow, int sx, std::uint32_t* targetRow, int x, int w, int left, int right,
+             int skipFrom, int skipTo) {
+    ForSpan(x, w, left, right, skipFrom, skipTo,
+            [&](int a, int b) { MixRow(sourceRow + sx + (a - x), targetRow + a, b - a); });
 }
 
 }  // namespace
@@ -234,12 +292,19 @@ void AlphaBlitter::BlitNineSlice(const Source& source, int corner, const SDL_Rec
         }
         MixSpan(from, 0, to, x0, k, left, right, skipFrom, skipTo);
         if (!(middle && skipCentre)) {
-            // Only the repeats that reach into [left, right): a box far wider than the target
-            // costs no more than one that fits.
-            const int first = x0 + k + std::max(0, (left - (x0 + k)) / strip) * strip;
-            const int last = std::min(x1 - k, right);
-            for (int x = first; x < last; x += strip) {
-                MixSpan(from, k, to, x, std::min(strip, x1 - k - x), left, right, skipFrom, skipTo);
+            if (OnePixel(from + k, strip)) {
+                // All the repeats are one run: a fill, nothing, or one colour mixed in.
+                const std::uint32_t pixel = from[k];
+                ForSpan(x0 + k, x1 - x0 - 2 * k, left, right, skipFrom, skipTo,
+                        [&](int a, int b) { MixPixel(pixel, to + a, b - a); });
+            } else {
+                // Only the repeats that reach into [left, right): a box far wider than the
+                // target costs no more than one that fits.
+                const int first = x0 + k + std::max(0, (left - (x0 + k)) / strip) * strip;
+                const int last = std::min(x1 - k, right);
+                for (int x = first; x < last; x += strip) {
+                    MixSpan(from, k, to, x, std::min(strip, x1 - k - x), left, right, skipFrom, skipTo);
+                }
             }
         }
         MixSpan(from, size - k, to, x1 - k, k, left, right, skipFrom, skipTo);

@@ -37,6 +37,28 @@ std::vector<Uint32> Piece(int side, unsigned seed) {
     return pixels;
 }
 
+// A piece shaped as panel pieces are: random corners, and straight strips whose pixels are
+// the same all along each row (or column) across them, solid, clear or mixed.
+std::vector<Uint32> StripPiece(int side, int corner, unsigned seed) {
+    std::vector<Uint32> pixels = Piece(side, seed);
+    std::mt19937 random(seed + 1);
+    const auto at = [&](int x, int y) -> Uint32& { return pixels[static_cast<std::size_t>(y * side + x)]; };
+    for (int depth = 0; depth < side; ++depth) {
+        const Uint32 rgb = static_cast<Uint32>(random()) & 0xFFFFFFu;
+        const Uint32 alphas[] = {0, 255, static_cast<Uint32>(random() % 254 + 1)};
+        const Uint32 pixel = (alphas[depth % 3] << 24) | rgb;
+        for (int along = corner; along < side - corner; ++along) {
+            if (depth < corner || depth >= side - corner) {
+                at(along, depth) = pixel;  // top and bottom strips
+                at(depth, along) = pixel;  // left and right strips
+            } else {
+                at(along, depth) = pixel;  // the centre, one pixel a row
+            }
+        }
+    }
+    return pixels;
+}
+
 SurfacePtr Wrap(std::vector<Uint32>& pixels, int side) {
     SurfacePtr surface{SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), side, side, 32, side * 4,
                                                           SDL_PIXELFORMAT_ARGB8888)};
@@ -160,9 +182,6 @@ void SdlNineSlice(SDL_Surface* source, int side, int k, const SDL_Rect& box, boo
 TEST_F(AlphaBlitterTest, NineSlicesRowByRowPutDownWhatSdlsBlocksDo) {
     constexpr int kSide = 27;
     constexpr int kCorner = 9;
-    std::vector<Uint32> pixels = Piece(kSide, 5);
-    const SurfacePtr source = Wrap(pixels, kSide);
-    const AlphaBlitter::Source ours{pixels.data(), kSide, kSide, kSide};
     const SDL_Rect whole{0, 0, kWidth, kHeight};
     struct Case {
         const char* name;
@@ -179,13 +198,20 @@ TEST_F(AlphaBlitterTest, NineSlicesRowByRowPutDownWhatSdlsBlocksDo) {
         {"clipped", {5, 7, 140, 100}, false, {30, 20, 61, 47}},
         {"clipped away", {5, 7, 140, 100}, false, {150, 110, 0, 0}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const SurfacePtr expected = NoisyTarget(7);
-        const SurfacePtr actual = NoisyTarget(7);
-        SdlNineSlice(source.get(), kSide, kCorner, c.box, c.skipCentre, expected.get(), c.clip);
-        AlphaBlitter::BlitNineSlice(ours, kCorner, c.box, c.skipCentre, actual.get(), c.clip);
-        ExpectSamePixels(expected, actual);
+    // Strips of one pixel along their length take a path of their own.
+    for (const bool strips : {false, true}) {
+        SCOPED_TRACE(strips ? "strips of one pixel" : "strips of any pixels");
+        std::vector<Uint32> pixels = strips ? StripPiece(kSide, kCorner, 5) : Piece(kSide, 5);
+        const SurfacePtr source = Wrap(pixels, kSide);
+        const AlphaBlitter::Source ours{pixels.data(), kSide, kSide, kSide};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const SurfacePtr expected = NoisyTarget(7);
+            const SurfacePtr actual = NoisyTarget(7);
+            SdlNineSlice(source.get(), kSide, kCorner, c.box, c.skipCentre, expected.get(), c.clip);
+            AlphaBlitter::BlitNineSlice(ours, kCorner, c.box, c.skipCentre, actual.get(), c.clip);
+            ExpectSamePixels(expected, actual);
+        }
     }
 }
 
