@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/FillPixels.h"
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define SANDFORGE_AVX2_BLEND 1
@@ -110,7 +112,7 @@ void MixPixel(std::uint32_t pixel, std::uint32_t* target, int count) {
         return;
     }
     if (alpha == 255) {
-        std::fill_n(target, count, pixel);
+        FillPixels(target, count, pixel);
         return;
     }
 #if defined(SANDFORGE_AVX2_BLEND)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/FillPixels.h"
+
 namespace engine {
 
 namespace {
@@ -19,29 +21,6 @@ std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {
     const std::int64_t r = n - q * d;
     q += r < 0 ? -1 : (r >= d ? 1 : 0);
     return q;
-}
-
-// Four pixels at once (GCC and Clang vector extension: SSE2 on x86, NEON on ARM), stored at
-// any pixel's address.
-typedef Uint32 FourPixels __attribute__((vector_size(16), aligned(4), may_alias));
-
-void FillRow(Uint32* row, std::int64_t count, Uint32 pixel) {
-    if (count >= 4) {
-        const FourPixels four = {pixel, pixel, pixel, pixel};
-        for (std::int64_t i = 0; i + 4 < count; i += 4) {
-            *reinterpret_cast<FourPixels*>(row + i) = four;
-        }
-        // The last four may overlap the ones before; no loop over a ragged end.
-        *reinterpret_cast<FourPixels*>(row + count - 4) = four;
-        return;
-    }
-    row[0] = pixel;
-    if (count > 1) {
-        row[1] = pixel;
-    }
-    if (count > 2) {
-        row[2] = pixel;
-    }
 }
 
 }  // namespace
@@ -157,7 +136,7 @@ void FlatTriangleFiller::DrawRows(SDL_Surface* surface, Triangle& t, std::int32_
             const std::int32_t from = std::max(colBegin, -l.q);
             const std::int32_t to = std::min(colEnd, r.q);
             if (from <= to) {
-                FillRow(reinterpret_cast<Uint32*>(line) + from, to - from + 1, pixel);
+                FillPixels(reinterpret_cast<Uint32*>(line) + from, to - from + 1, pixel);
             }
             l.Next();
             r.Next();
@@ -235,7 +214,7 @@ void FlatTriangleFiller::Fill(SDL_Surface* surface, const SDL_Rect& clip, std::s
         const std::int32_t until = std::min(top + bandRows, surface->h);
         if (clearTo != nullptr) {
             for (std::int32_t y = top; y < until; ++y) {
-                FillRow(reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                FillPixels(reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
                                                   static_cast<std::ptrdiff_t>(y) * surface->pitch),
                         surface->w, *clearTo);
             }
