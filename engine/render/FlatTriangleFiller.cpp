@@ -119,7 +119,7 @@ bool FlatTriangleFiller::Setup(const SDL_FPoint (&corners)[3], const SDL_Rect& c
     return true;
 }
 
-void FlatTriangleFiller::DrawRows(SDL_Surface* surface, Triangle& t, std::int32_t until) {
+void FlatTriangleFiller::DrawRows(SDL_Surface* surface, Triangle& t, std::int32_t until, const Hole& hole) {
     const std::int32_t end = std::min(until, t.rowEnd);
     const std::int32_t colBegin = t.colBegin;
     const std::int32_t colEnd = t.colEnd;
@@ -136,7 +136,17 @@ void FlatTriangleFiller::DrawRows(SDL_Surface* surface, Triangle& t, std::int32_
             const std::int32_t from = std::max(colBegin, -l.q);
             const std::int32_t to = std::min(colEnd, r.q);
             if (from <= to) {
-                FillPixels(reinterpret_cast<Uint32*>(line) + from, to - from + 1, pixel);
+                auto* pixels = reinterpret_cast<Uint32*>(line);
+                if (y < hole.top || y >= hole.bottom || to < hole.left || from >= hole.right) {
+                    FillPixels(pixels + from, to - from + 1, pixel);
+                } else {
+                    if (from < hole.left) {
+                        FillPixels(pixels + from, hole.left - from, pixel);
+                    }
+                    if (to >= hole.right) {
+                        FillPixels(pixels + hole.right, to - hole.right + 1, pixel);
+                    }
+                }
             }
             l.Next();
             r.Next();
@@ -157,7 +167,7 @@ void FlatTriangleFiller::DrawRows(SDL_Surface* surface, Triangle& t, std::int32_
 }
 
 void FlatTriangleFiller::Fill(SDL_Surface* surface, const SDL_Rect& clip, std::span<const SDL_Vertex> vertices,
-                              const Uint32* clearTo) {
+                              const Uint32* clearTo, const SDL_Rect* hole) {
     if (surface->w <= 0 || surface->h <= 0) {
         return;
     }
@@ -207,6 +217,10 @@ void FlatTriangleFiller::Fill(SDL_Surface* surface, const SDL_Rect& clip, std::s
             _binned[_bandStart[b]++] = i;
         }
     }
+    Hole leftAlone;
+    if (hole != nullptr && hole->w > 0 && hole->h > 0) {
+        leftAlone = {hole->y, hole->y + hole->h, hole->x, hole->x + hole->w};
+    }
     std::uint32_t begin = 0;
     for (std::size_t b = 0; b < bands; ++b) {
         const std::uint32_t end = _bandStart[b];
@@ -220,7 +234,7 @@ void FlatTriangleFiller::Fill(SDL_Surface* surface, const SDL_Rect& clip, std::s
             }
         }
         for (std::uint32_t k = begin; k < end; ++k) {
-            DrawRows(surface, triangles[_binned[k]], until);
+            DrawRows(surface, triangles[_binned[k]], until, leftAlone);
         }
         begin = end;
     }

@@ -26,11 +26,11 @@ public:
 
     // Fills every triangle of `vertices` (three per triangle, in order, later ones over earlier
     // ones) in the colour of its first corner, mapped to the surface's format. Pixels outside
-    // `clip` are left alone. With `clearTo`, the whole surface (clip or not) is first set to
-    // that pixel, each band just before its triangles, so its memory is visited only once.
-    // The caller locks the surface if it must be locked.
+    // `clip`, and inside `hole` if given, are left alone. With `clearTo`, the whole surface
+    // (clip or not) is first set to that pixel, each band just before its triangles, so its
+    // memory is visited only once. The caller locks the surface if it must be locked.
     void Fill(SDL_Surface* surface, const SDL_Rect& clip, std::span<const SDL_Vertex> vertices,
-              const Uint32* clearTo = nullptr);
+              const Uint32* clearTo = nullptr, const SDL_Rect* hole = nullptr);
 
     // Rows per band for a surface `pitch` bytes wide.
     [[nodiscard]] static int BandRows(int pitch);
@@ -77,8 +77,16 @@ private:
 
     // Sets up `t` for the triangle at `corners`; false if it draws no pixel within `clip`.
     static bool Setup(const SDL_FPoint (&corners)[3], const SDL_Rect& clip, Uint32 pixel, Triangle& t);
-    // Draws t's rows up to `until` (exclusive).
-    static void DrawRows(SDL_Surface* surface, Triangle& t, std::int32_t until);
+    // Pixels a fill leaves alone: rows [top, bottom), columns [left, right).
+    struct Hole {
+        std::int32_t top = 0;
+        std::int32_t bottom = 0;
+        std::int32_t left = 0;
+        std::int32_t right = 0;
+    };
+
+    // Draws t's rows up to `until` (exclusive), leaving `hole` alone.
+    static void DrawRows(SDL_Surface* surface, Triangle& t, std::int32_t until, const Hole& hole);
 
     std::vector<Triangle> _triangles;
     std::vector<std::uint32_t> _bandStart;

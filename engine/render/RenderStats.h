@@ -12,6 +12,10 @@ struct RenderStats {
     // Rounded panels blended straight into an offscreen surface without SDL, each counted as
     // one draw call too.
     int directPanels = 0;
+    // Pixels the world pass left out for an opaque panel expected over them, and those of
+    // them it had to draw after all (something else reached them first, or no panel came).
+    long long worldLeftOut = 0;
+    long long worldDrawnLate = 0;
     // Texts that had to be rendered with SDL_ttf because they were not in the cache.
     int textRenders = 0;
 };

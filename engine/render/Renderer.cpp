@@ -22,6 +22,8 @@ constexpr Color kPlaceholderColor{1.0f, 0.0f, 1.0f, 1.0f};
 constexpr float kShadowDrop = 0.3f;
 constexpr float kShadowAlpha = 0.35f;
 constexpr int kMaxOffscreenSide = 16384;
+// Panels smaller than this leave the world pass nothing worth leaving out.
+constexpr long long kMinCoverPixels = 256 * 256;
 
 void SetError(std::string* error, std::string message) {
     if (error != nullptr) {
@@ -53,6 +55,18 @@ SDL_Rect PixelBox(const SDL_FRect& rect, float margin) {
     const int x0 = static_cast<int>(std::lround(dst.x));
     const int y0 = static_cast<int>(std::lround(dst.y));
     return {x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0, static_cast<int>(std::lround(dst.y + dst.h)) - y0};
+}
+
+long long Area(const SDL_Rect& r) { return r.w > 0 && r.h > 0 ? static_cast<long long>(r.w) * r.h : 0; }
+
+// Every whole pixel `rect` reaches into, and one more all round: SDL rounds some edges outwards.
+SDL_Rect OuterPixels(const SDL_FRect& rect) {
+    const auto clampToInt = [](float v) { return static_cast<int>(std::clamp(v, -1e9f, 1e9f)); };
+    const int x0 = clampToInt(std::floor(rect.x)) - 1;
+    const int y0 = clampToInt(std::floor(rect.y)) - 1;
+    const int x1 = clampToInt(std::ceil(rect.x + std::max(rect.w, 0.0f))) + 1;
+    const int y1 = clampToInt(std::ceil(rect.y + std::max(rect.h, 0.0f))) + 1;
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 TextCache::LineAlign LineAlignOf(Alignment alignment) {
@@ -155,14 +169,10 @@ void Renderer::FindSurface() {
     _composites.SetKeepPixels(_directBlend);
 }
 
-bool Renderer::FillDirect(std::span<const SDL_Vertex> vertices) {
+bool Renderer::FillDirect(std::span<const SDL_Vertex> vertices, const SDL_Rect& clip, const SDL_Rect* hole) {
     // SDL may still hold queued drawing (earlier batches) for this surface.
     SDL_RenderFlush(_renderer.get());
     SDL_Surface* surface = _surface;
-    SDL_Rect clip{0, 0, surface->w, surface->h};
-    if (!_clips.empty() && SDL_IntersectRect(&_clips.back(), &clip, &clip) == SDL_FALSE) {
-        clip = {0, 0, 0, 0};
-    }
     const bool lock = SDL_MUSTLOCK(surface);
     if (lock && SDL_LockSurface(surface) != 0) {
         return false;
@@ -172,7 +182,7 @@ bool Renderer::FillDirect(std::span<const SDL_Vertex> vertices) {
     if (_pendingClear) {
         clear = SDL_MapRGBA(surface->format, _pendingClear->r, _pendingClear->g, _pendingClear->b, _pendingClear->a);
     }
-    _filler.Fill(surface, clip, vertices, _pendingClear ? &clear : nullptr);
+    _filler.Fill(surface, clip, vertices, _pendingClear ? &clear : nullptr, hole);
     _pendingClear.reset();
     if (lock) {
         SDL_UnlockSurface(surface);
@@ -209,7 +219,10 @@ void Renderer::BeginFrame(const Color& clear) {
     _clips.clear();
     SDL_RenderSetClipRect(_renderer.get(), nullptr);
     _world.Clear();
-    _pendingClear = ToSdlColor(clear);
+    _worldLeftOut.Clear();
+    _largestCover = {0, 0, 0, 0};
+    _frameClear = ToSdlColor(clear);
+    _pendingClear = _frameClear;
     if (!_directFill) {
         ApplyPendingClear();
     }
@@ -227,11 +240,15 @@ void Renderer::ApplyPendingClear() {
 
 SDL_Renderer* Renderer::Native() {
     ApplyPendingClear();
+    RevealAll();
     return _renderer.get();
 }
 
 void Renderer::EndFrame() {
     ApplyPendingClear();
+    RevealAll();
+    // The next frame's world pass expects this frame's largest opaque panel again.
+    _expectedCover = Area(_largestCover) >= kMinCoverPixels ? _largestCover : SDL_Rect{0, 0, 0, 0};
     SDL_RenderPresent(_renderer.get());
     _lastStats = _stats;
 }
@@ -261,10 +278,66 @@ void Renderer::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int ve
 }
 
 void Renderer::FlushWorld() {
+    // A second world pass in a frame: the first one's left-out pixels come first, from its own
+    // batches.
+    RevealAll();
     _world.SetViewport({static_cast<float>(Width()), static_cast<float>(Height())});
     _world.Build();
     _stats.submittedTriangles += _world.SubmittedTriangles();
     _stats.triangles += _world.DrawnTriangles();
+    _worldClip = {0, 0, Width(), Height()};
+    if (!_clips.empty() && SDL_IntersectRect(&_clips.back(), &_worldClip, &_worldClip) == SDL_FALSE) {
+        _worldClip = {0, 0, 0, 0};
+    }
+    SDL_Rect hole{0, 0, 0, 0};
+    const bool leaveHole = _directFill && Area(_expectedCover) > 0 &&
+                           SDL_IntersectRect(&_expectedCover, &_worldClip, &hole) == SDL_TRUE && !SdlDrawsInto(hole);
+    if (DrawWorldBatches(leaveHole ? &hole : nullptr, nullptr)) {
+        _worldLeftOut.Set(hole);
+        _stats.worldLeftOut += Area(hole);
+    }
+}
+
+bool Renderer::SdlDrawsInto(const SDL_Rect& rect) const {
+    const auto vertices = _world.Vertices();
+    for (const WorldPass::Batch& batch : _world.Batches()) {
+        if (batch.kind == WorldPass::Batch::Kind::Triangles && batch.texture == nullptr &&
+            batch.blend == SDL_BLENDMODE_NONE) {
+            continue;
+        }
+        if (batch.kind == WorldPass::Batch::Kind::Fills) {
+            return true;
+        }
+        float x0 = 1e30f;
+        float y0 = 1e30f;
+        float x1 = -1e30f;
+        float y1 = -1e30f;
+        for (const SDL_Vertex& v : vertices.subspan(static_cast<std::size_t>(batch.firstVertex),
+                                                    static_cast<std::size_t>(batch.vertexCount))) {
+            x0 = std::min(x0, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x);
+            y1 = std::max(y1, v.position.y);
+        }
+        const SDL_Rect bounds = OuterPixels({x0, y0, x1 - x0, y1 - y0});
+        if (SDL_HasIntersection(&bounds, &rect) == SDL_TRUE) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Renderer::DrawWorldBatches(const SDL_Rect* hole, const SDL_Rect* only) {
+    // SDL's own drawing keeps to `only` through its clip.
+    const auto clipSdl = [&] {
+        if (only != nullptr) {
+            SDL_RenderSetClipRect(_renderer.get(), only);
+        } else {
+            ApplyClip();
+        }
+    };
+    clipSdl();
+    bool holeLeft = false;
     const auto vertices = _world.Vertices();
     const auto rects = _world.Rects();
     for (const WorldPass::Batch& batch : _world.Batches()) {
@@ -278,20 +351,23 @@ void Renderer::FlushWorld() {
                 break;
             case WorldPass::Batch::Kind::ClippedTriangle: {
                 SDL_Rect clip = batch.clip;
-                if (!_clips.empty() && SDL_IntersectRect(&batch.clip, &_clips.back(), &clip) == SDL_FALSE) {
+                const SDL_Rect* outer = only != nullptr ? only : (_clips.empty() ? nullptr : &_clips.back());
+                if (outer != nullptr && SDL_IntersectRect(&batch.clip, outer, &clip) == SDL_FALSE) {
                     break;
                 }
                 SDL_RenderSetClipRect(_renderer.get(), &clip);
                 SDL_SetRenderDrawBlendMode(_renderer.get(), SDL_BLENDMODE_NONE);
                 Geometry(nullptr, vertices.data() + batch.firstVertex, batch.vertexCount, nullptr, 0);
-                ApplyClip();
+                clipSdl();
                 break;
             }
             case WorldPass::Batch::Kind::Triangles: {
                 SDL_Texture* texture = batch.texture != nullptr ? batch.texture->Native() : nullptr;
                 if (_directFill && batch.texture == nullptr && batch.blend == SDL_BLENDMODE_NONE &&
                     FillDirect(vertices.subspan(static_cast<std::size_t>(batch.firstVertex),
-                                                static_cast<std::size_t>(batch.vertexCount)))) {
+                                                static_cast<std::size_t>(batch.vertexCount)),
+                               only != nullptr ? *only : _worldClip, hole)) {
+                    holeLeft = holeLeft || hole != nullptr;
                     break;
                 }
                 if (texture == nullptr) {
@@ -302,6 +378,60 @@ void Renderer::FlushWorld() {
             }
         }
     }
+    if (only != nullptr) {
+        ApplyClip();
+    }
+    return holeLeft;
+}
+
+void Renderer::Reveal(const SDL_Rect& bounds) {
+    if (_worldLeftOut.Empty()) {
+        return;
+    }
+    _revealing.clear();
+    _worldLeftOut.Take(bounds, _revealing);
+    for (const SDL_Rect& part : _revealing) {
+        DrawWorldIn(part);
+    }
+}
+
+void Renderer::Reveal(const SDL_FRect& bounds) {
+    if (!_worldLeftOut.Empty()) {
+        Reveal(OuterPixels(bounds));
+    }
+}
+
+void Renderer::RevealAll() {
+    if (_worldLeftOut.Empty()) {
+        return;
+    }
+    _revealing = _worldLeftOut.Rects();
+    _worldLeftOut.Clear();
+    for (const SDL_Rect& part : _revealing) {
+        DrawWorldIn(part);
+    }
+}
+
+void Renderer::DrawWorldIn(const SDL_Rect& part) {
+    _stats.worldDrawnLate += Area(part);
+    // The frame's clear first: textured batches blended over these pixels before.
+    SDL_RenderSetClipRect(_renderer.get(), &part);
+    SDL_SetRenderDrawBlendMode(_renderer.get(), SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer.get(), _frameClear.r, _frameClear.g, _frameClear.b, _frameClear.a);
+    SDL_RenderFillRect(_renderer.get(), &part);
+    DrawWorldBatches(nullptr, &part);
+}
+
+void Renderer::CoverWorld(const SDL_Rect& middle) {
+    SDL_Rect covered{0, 0, Width(), Height()};
+    if (SDL_IntersectRect(&middle, &covered, &covered) == SDL_FALSE ||
+        (!_clips.empty() && SDL_IntersectRect(&covered, &_clips.back(), &covered) == SDL_FALSE)) {
+        return;
+    }
+    _worldLeftOut.Subtract(covered);
+    if (Area(covered) > Area(_largestCover)) {
+        _largestCover = covered;
+    }
 }
 
 void Renderer::DrawRect(const SDL_FRect& rect, const Color& color) {
@@ -309,6 +439,7 @@ void Renderer::DrawRect(const SDL_FRect& rect, const Color& color) {
         return;
     }
     ApplyPendingClear();
+    Reveal(rect);
     const SDL_Color c = ToSdlColor(color);
     SDL_SetRenderDrawBlendMode(_renderer.get(), c.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer.get(), c.r, c.g, c.b, c.a);
@@ -320,6 +451,7 @@ void Renderer::Copy(const Texture& texture, int sx, int sy, int w, int h, float 
     const SDL_Rect src{sx, sy, w, h};
     const SDL_FRect dst{dx, dy, static_cast<float>(w), static_cast<float>(h)};
     ApplyPendingClear();
+    Reveal(dst);
     SDL_RenderCopyF(_renderer.get(), texture.Native(), &src, &dst);
     ++_stats.drawCalls;
 }
@@ -353,6 +485,7 @@ void Renderer::ShrunkNineSlice(const Texture& texture, const SDL_FRect& dst, con
         dst, {static_cast<float>(texture.Width()), static_cast<float>(texture.Height())}, texture.Slice(), {255, 255, 255, 255});
     ApplyPendingClear();
     const SliceCompositeCache::Composite composite = _composites.Get(texture, slice);
+    Reveal(dst);
     if (composite.pixels.pixels != nullptr && _directBlend) {
         const SDL_Rect& at = composite.at;
         BlendDirect([&](SDL_Surface* surface, const SDL_Rect& clip) {
@@ -459,6 +592,7 @@ void Renderer::Panel(PanelTextureCache::Kind kind, const SDL_FRect& rect, float 
                         rect.h + 2.0f * piece.margin};
     const int k = piece.corner;
     const SDL_Rect box = PixelBox(rect, piece.margin);
+    Reveal(dst);
     const bool wholeCorners = piece.side > 2 * k && box.w >= 2 * k && box.h >= 2 * k;
     Centre centre = Centre::Repeat;
     if (kind == PanelTextureCache::Kind::Ring || centreHidden) {
@@ -510,12 +644,18 @@ void Renderer::DrawRoundedPanel(const SDL_FRect& rect, float radius, const Color
     const float inset = bordered ? bw * 0.5f : 0.0f;
     const SDL_FRect inner{rect.x + inset, rect.y + inset, rect.w - 2.0f * inset, rect.h - 2.0f * inset};
     const float innerRadius = std::max(r - inset, 0.0f);
+    // What an opaque fill puts down itself: the shadow and the world need not be drawn there.
+    const bool opaque = fill.a >= 1.0f;
+    const bool large = static_cast<double>(inner.w) * inner.h >= static_cast<double>(kMinCoverPixels);
+    const std::optional<AlphaBlitter::Cover> cover =
+        opaque && (shadow >= 0.5f || large) ? SolidMiddle(inner, innerRadius, fill) : std::nullopt;
+    if (cover) {
+        CoverWorld(cover->across);
+        CoverWorld(cover->down);
+    }
     if (shadow >= 0.5f) {
         const SDL_FRect dropped{rect.x, rect.y + shadow * kShadowDrop, rect.w, rect.h};
         // Under an opaque fill the shadow's middle never shows, nor any of it the fill covers.
-        const bool opaque = fill.a >= 1.0f;
-        const std::optional<AlphaBlitter::Cover> cover =
-            opaque ? SolidMiddle(inner, innerRadius, fill) : std::nullopt;
         Panel(PanelTextureCache::Kind::Shadow, dropped, r, shadow, Color(0.0f, 0.0f, 0.0f, kShadowAlpha * fill.a),
               opaque, cover ? &*cover : nullptr);
     }
@@ -543,6 +683,7 @@ void Renderer::DrawImage(const Texture& texture, const SDL_FRect& dst, const Col
         DrawRect(d, kPlaceholderColor);
         return;
     }
+    Reveal(d);
     const SDL_Color c = ToSdlColor(tint);
     const SDL_Vertex vertices[4] = {
         {{d.x, d.y}, c, {0.0f, 0.0f}},
@@ -562,6 +703,7 @@ void Renderer::DrawNineSlice(const Texture& texture, const SDL_FRect& dst, const
         DrawRect(dst, kPlaceholderColor);
         return;
     }
+    Reveal(dst);
     const NineSlice slice =
         BuildNineSlice(dst, {static_cast<float>(texture.Width()), static_cast<float>(texture.Height())},
                        texture.Slice(), ToSdlColor(tint), cornerScale);
@@ -603,6 +745,7 @@ void Renderer::DrawText(const TextStyle& style, std::string_view utf8, const SDL
         SDL_SetTextureColorMod(drawn->Native(), carriesTint ? 255 : c.r, carriesTint ? 255 : c.g, carriesTint ? 255 : c.b);
         SDL_SetTextureAlphaMod(drawn->Native(), carriesTint ? 255 : c.a);
         ApplyPendingClear();
+        Reveal(at);
         SDL_RenderCopyF(_renderer.get(), drawn->Native(), nullptr, &at);
         ++_stats.drawCalls;
     };
@@ -665,6 +808,7 @@ void Renderer::PopClip() {
 
 SDL_Surface* Renderer::ReadPixels() {
     ApplyPendingClear();
+    RevealAll();
     const int w = Width();
     const int h = Height();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -16,6 +16,7 @@
 #include "engine/render/FlatTriangleFiller.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/PanelTextureCache.h"
+#include "engine/render/RectRegion.h"
 #include "engine/render/RenderLibraries.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/SliceCompositeCache.h"
@@ -161,9 +162,28 @@ private:
     // (AlphaBlitter), once SDL has drawn what it holds queued.
     template <typename Blend>
     void BlendDirect(Blend blend);
-    // Opaque untextured triangles written into the offscreen surface without SDL; false (and
-    // nothing drawn) when the surface cannot be written, for SDL to draw them instead.
-    bool FillDirect(std::span<const SDL_Vertex> vertices);
+    // Opaque untextured triangles written into the offscreen surface without SDL within `clip`,
+    // leaving `hole` (if given) alone; false (and nothing drawn) when the surface cannot be
+    // written, for SDL to draw them instead.
+    bool FillDirect(std::span<const SDL_Vertex> vertices, const SDL_Rect& clip, const SDL_Rect* hole);
+    // True when some batch of the built world that SDL draws reaches into `rect`. SDL's pixels
+    // depend on its clip where it turns a quad into a scaled copy, so those batches are not
+    // drawn again into part of the surface: the world leaves nothing out under them.
+    [[nodiscard]] bool SdlDrawsInto(const SDL_Rect& rect) const;
+    // Draws the built world's batches in order, the direct fills leaving `hole` alone, or all of
+    // them only within `only`. True when some fill left the hole out.
+    bool DrawWorldBatches(const SDL_Rect* hole, const SDL_Rect* only);
+    // The world pass leaves out the pixels it expects an opaque panel to cover later in the
+    // frame (the largest one of the last frame). Before anything else is drawn over some of
+    // them, and at the end of the frame, the world is drawn there after all, so the picture is
+    // the same whatever the screen pass does.
+    void Reveal(const SDL_Rect& bounds);
+    void Reveal(const SDL_FRect& bounds);
+    void RevealAll();
+    void DrawWorldIn(const SDL_Rect& part);
+    // An opaque panel puts down every pixel of `middle` (within the clip) itself: the world need
+    // not be drawn there.
+    void CoverWorld(const SDL_Rect& middle);
     void ApplyClip();
     // The surface the direct paths write to this frame, and which of them apply.
     void FindSurface();
@@ -201,6 +221,12 @@ private:
     FlatTriangleFiller _filler;
 
     std::vector<SDL_Rect> _clips;
+    RectRegion _worldLeftOut;           // pixels the world pass has not drawn yet this frame
+    std::vector<SDL_Rect> _revealing;   // scratch for Reveal
+    SDL_Rect _worldClip{0, 0, 0, 0};    // the clip of the last world pass
+    SDL_Rect _expectedCover{0, 0, 0, 0};  // the largest opaque panel middle of the last frame
+    SDL_Rect _largestCover{0, 0, 0, 0};   // and of this frame so far
+    SDL_Color _frameClear{0, 0, 0, 255};
     bool _geometryErrorLogged = false;
     RenderStats _stats;
     RenderStats _lastStats;

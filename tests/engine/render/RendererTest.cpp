@@ -3,6 +3,8 @@
 #include <SDL2/SDL_image.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <functional>
+
 #include "RenderTestScene.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Projection.h"
@@ -606,6 +608,129 @@ TEST(RendererPanels, DrawTheSamePixelsWhenTheirPiecesAreComposedAndReused) {
             }
         }
         EXPECT_EQ(differing, 0) << "frame " << f << " against the first, drawn without composites";
+    }
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// The world pass leaves out what it expects the last frame's largest opaque panel to cover; a
+// frame drawn that way must look exactly like one drawn by a renderer with no such expectation,
+// whatever the screen pass does over those pixels.
+class WorldLeftOut : public ::testing::Test {
+protected:
+    static constexpr SDL_FRect kPanel{40, 420, 460, 420};
+
+    // Dust above the panel, or over it.
+    static void DrawWorld(Renderer& r, bool dustOverPanel = false) {
+        const TiltedCamera camera({0, 0, 0}, 35.0f, 45.0f, 5.0f, static_cast<float>(kWidth) / kHeight);
+        r.BeginFrame(kBackground);
+        r.SetCamera(camera.view, camera.projection);
+        r.SetLight({-0.4f, -1.0f, 0.6f}, 0.4f);
+        r.SubmitMesh(Mesh::Primitive(PrimitiveType::Plane), glm::scale(Matrix4(1.0f), Vector3(40, 1, 40)),
+                     Color::FromBytes(226, 190, 138));
+        r.SubmitMesh(Mesh::Primitive(PrimitiveType::Box), Place({0.5f, 0.5f, -1.5f}, {2, 1, 2}),
+                     Color::FromBytes(196, 120, 78));
+        const Vector3 from = dustOverPanel ? Vector3(-2.0f, 0.6f, -2.0f) : Vector3(2.0f, 0.6f, 4.0f);
+        for (int i = 0; i < 12; ++i) {
+            r.SubmitBillboard(from + Vector3(0.4f, 0.0f, 0.3f) * static_cast<float>(i), {1.5f, 1.5f},
+                              Color(0.9f, 0.8f, 0.6f, 0.5f), &r.Textures().RadialGradient());
+        }
+        r.FlushWorld();
+    }
+
+    static void Panel(Renderer& r, const SDL_FRect& at, const Color& fill) {
+        r.DrawRoundedPanel(at, 36, fill, Color::FromBytes(120, 80, 40), 4, 14);
+    }
+
+    std::unique_ptr<Renderer> Make() {
+        std::string error;
+        auto renderer = Renderer::CreateOffscreen(kWidth, kHeight, &error);
+        EXPECT_NE(renderer, nullptr) << error;
+        if (renderer != nullptr) renderer->SetContentRoot(ContentDir());
+        return renderer;
+    }
+};
+
+TEST_F(WorldLeftOut, DrawsThePictureOfARendererThatExpectsNothing) {
+    const Color cream = Color::FromBytes(250, 236, 210);
+    TextStyle label;
+    label.size = 40;
+    label.color = Color::FromBytes(60, 40, 30);
+    const auto text = [&](Renderer& r) { r.DrawText(label, "Harvester", {60, 500, 400, 80}, Alignment::MiddleCenter); };
+    struct Case {
+        const char* name;
+        std::function<void(Renderer&)> screen;
+        bool allDrawnLate;
+        bool dustOverPanel = false;
+    };
+    const Case cases[] = {
+        {"the same panel again", [&](Renderer& r) { Panel(r, kPanel, cream); }, false},
+        {"the panel moved", [&](Renderer& r) { Panel(r, {kPanel.x + 30, kPanel.y + 90, kPanel.w, kPanel.h}, cream); },
+         false},
+        {"the panel gone", [](Renderer&) {}, true},
+        {"a text where the panel was", [&](Renderer& r) { text(r); }, true},
+        {"a rectangle and an image there first, then the panel",
+         [&](Renderer& r) {
+             r.DrawRect({100, 600, 200, 100}, Color(0.2f, 0.4f, 0.8f, 0.5f));
+             r.DrawImage(r.Textures().Circle(), {300, 450, 120, 120}, Color::White());
+             Panel(r, kPanel, cream);
+             text(r);
+         },
+         false},
+        {"a translucent panel there", [&](Renderer& r) { Panel(r, kPanel, Color(1, 1, 1, 0.6f)); }, true},
+        {"the panel under a clip",
+         [&](Renderer& r) {
+             r.PushClip({0, 0, kWidth, 600});
+             Panel(r, kPanel, cream);
+             r.PopClip();
+         },
+         false},
+        // SDL's blended copies are not drawn again into part of the surface.
+        {"dust over the panel", [&](Renderer& r) { Panel(r, kPanel, cream); }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto expecting = Make();
+        auto fresh = Make();
+        ASSERT_TRUE(expecting && fresh);
+        // A first frame with the panel, for the next one to expect it.
+        DrawWorld(*expecting);
+        Panel(*expecting, kPanel, cream);
+        expecting->EndFrame();
+
+        DrawWorld(*expecting, c.dustOverPanel);
+        c.screen(*expecting);
+        SurfacePtr actual(expecting->ReadPixels());
+        expecting->EndFrame();
+        DrawWorld(*fresh, c.dustOverPanel);
+        c.screen(*fresh);
+        SurfacePtr expected(fresh->ReadPixels());
+        fresh->EndFrame();
+        ASSERT_TRUE(actual && expected);
+
+        const RenderStats& stats = expecting->Stats();
+        EXPECT_EQ(fresh->Stats().worldLeftOut, 0);
+        if (c.dustOverPanel) {
+            EXPECT_EQ(stats.worldLeftOut, 0);
+        } else {
+            EXPECT_GT(stats.worldLeftOut, 100000);
+        }
+        if (c.allDrawnLate) {
+            EXPECT_EQ(stats.worldDrawnLate, stats.worldLeftOut);
+        } else if (!c.dustOverPanel) {
+            EXPECT_LT(stats.worldDrawnLate, stats.worldLeftOut);
+        }
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                differing += ColorDistance(PixelAt(expected.get(), x, y), PixelAt(actual.get(), x, y)) > 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
     }
 }
 
