@@ -36,10 +36,11 @@ SquareLayout Layout(int margin, int reach, int strip) {
 }
 
 // Fills a square rounded-shape image from `alpha(px, py)` (pixel centres), which must be the
-// same under mirroring about the centre and, in a straight strip, the same all along it, as
-// every shape here is: only the top-left quadrant is computed, a strip's pixels once per row
-// (column), and the rest copied. The values are exactly those of computing every pixel, since
-// mirrored centres lie at exactly opposite offsets and along a strip only the offset across it
+// same under mirroring about the centre and about the diagonal and, in a straight strip, the
+// same all along it, as every shape here is: only the top-left quadrant is computed, its corner
+// above the diagonal, a strip's pixels once per row (column), and the rest copied. The values
+// are exactly those of computing every pixel, since mirrored centres lie at exactly opposite
+// offsets, the distance treats the two axes alike, and along a strip only the offset across it
 // enters the distance.
 template <typename Alpha>
 void FillSquare(std::vector<std::uint32_t>& pixels, int size, int corner, Alpha alpha) {
@@ -65,6 +66,9 @@ void FillSquare(std::vector<std::uint32_t>& pixels, int size, int corner, Alpha 
                 value = topStrip;
             } else if (x < corner && y > corner) {
                 value = leftStrip[static_cast<std::size_t>(x)];
+            } else if (x < y) {
+                // Its mirror across the diagonal lies on an earlier row.
+                value = pixels[static_cast<std::size_t>(x) * static_cast<std::size_t>(size) + static_cast<std::size_t>(y)];
             } else {
                 value = pixel(alpha(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
             }
