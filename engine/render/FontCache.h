@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <SDL2/SDL_ttf.h>
 
@@ -15,8 +16,9 @@ namespace engine {
 // TrueType fonts opened once per (file, point size). A popup that grows asks for a new size
 // every frame, and each open font holds its own face and glyph cache, so at most `capacity`
 // fonts stay open: past that the least recently used one is closed, and `onClose` (when set)
-// hears of it first, so that whatever was keyed on it can go. SDL_ttf must be initialised for
-// the cache's whole life (RenderLibraries sees to that).
+// hears of it first, so that whatever was keyed on it can go. Each file is read once and its
+// sizes opened from memory, several times quicker than from the file. SDL_ttf must be
+// initialised for the cache's whole life (RenderLibraries sees to that).
 class FontCache {
 public:
     explicit FontCache(std::size_t capacity = 24) : _capacity(capacity < 1 ? 1 : capacity) {}
@@ -61,7 +63,14 @@ private:
         std::uint64_t lastUse = 0;
     };
 
+    // The bytes of `file`, read on first use; null if it is not a regular file of a font's size
+    // or cannot be read (the font is then opened from the file, which reports why).
+    const std::vector<char>* FileBytes(const std::filesystem::path& file);
+
     std::filesystem::path _root;
+    // Kept while the cache lives: its destructor closes the fonts opened from them first.
+    std::map<std::string, std::vector<char>, std::less<>> _files;
+    std::size_t _fileBytes = 0;
     std::size_t _capacity = 0;
     std::uint64_t _clock = 0;
     std::map<Key, Open, KeyLess> _fonts;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <vector>
 
 #include <fmt/format.h>
@@ -251,6 +255,41 @@ TEST(FontCacheLimit, ClosesTheLeastRecentlyUsedSizeAndSaysSoFirst) {
     // A file that cannot be opened takes no place among the open fonts.
     EXPECT_EQ(fonts.Get("fonts/NoSuchFont.ttf", 10), nullptr);
     EXPECT_EQ(closed.size(), 2u);
+}
+
+TEST(FontCacheFiles, BrokenFontFilesOpenNothingAndAFontReadOnceOpensEverySize) {
+    RenderLibraries libraries;
+    const std::filesystem::path dir = OutputDir() / "font-files";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "a-folder.ttf");
+    std::ifstream real(ContentDir() / "fonts/DejaVuSans.ttf", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(real), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), 100000u);
+    const auto write = [&](const char* name, const std::string& content) {
+        std::ofstream(dir / name, std::ios::binary) << content;
+    };
+    write("empty.ttf", "");
+    write("garbage.ttf", std::string(5000, '\x5a'));
+    write("truncated.ttf", bytes.substr(0, 3000));
+    write("font.ttf", bytes);
+    FontCache fonts;
+    fonts.SetRoot(dir);
+    for (const char* broken : {"missing.ttf", "a-folder.ttf", "empty.ttf", "garbage.ttf", "truncated.ttf"}) {
+        SCOPED_TRACE(broken);
+        EXPECT_EQ(fonts.Get(broken, 20), nullptr);
+        EXPECT_EQ(fonts.Get(broken, 21), nullptr);
+    }
+    // Every size of a font comes from the bytes read the first time, even once the file is gone.
+    ASSERT_NE(fonts.Get("font.ttf", 12), nullptr);
+    std::filesystem::remove(dir / "font.ttf");
+    int height = 0;
+    for (int size = 13; size < 20; ++size) {
+        TTF_Font* font = fonts.Get("font.ttf", size);
+        ASSERT_NE(font, nullptr) << size;
+        EXPECT_GT(TTF_FontHeight(font), height) << size;
+        height = TTF_FontHeight(font);
+    }
+    EXPECT_EQ(fonts.Count(), 8u);
 }
 
 TEST_F(TextCacheTest, ForgettingAFontDropsItsTextsOnly) {
