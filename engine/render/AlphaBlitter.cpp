@@ -242,14 +242,26 @@ void AlphaBlitter::Blit(const Source& source, int sx, int sy, int w, int h, SDL_
     }
     const int pitch = target->pitch / 4;
     auto* rows = static_cast<std::uint32_t*>(target->pixels);
+    // The block's columns that are one pixel a row.
+    const int runFrom = std::clamp(source.runFrom - sx, 0, w);
+    const int runTo = std::clamp(source.runTo - sx, runFrom, w);
     for (int row = top; row < bottom; ++row) {
         const std::uint32_t* from = source.pixels + static_cast<std::ptrdiff_t>(sy + row - y) * source.pitch;
+        std::uint32_t* to = rows + static_cast<std::ptrdiff_t>(row) * pitch;
         int skipFrom = 0;
         int skipTo = 0;
         if (cover != nullptr) {
             CoveredColumns(*cover, row, skipFrom, skipTo);
         }
-        MixSpan(from, sx, rows + static_cast<std::ptrdiff_t>(row) * pitch, x, w, left, right, skipFrom, skipTo);
+        if (runFrom >= runTo) {
+            MixSpan(from, sx, to, x, w, left, right, skipFrom, skipTo);
+            continue;
+        }
+        MixSpan(from, sx, to, x, runFrom, left, right, skipFrom, skipTo);
+        const std::uint32_t pixel = from[sx + runFrom];
+        ForSpan(x + runFrom, runTo - runFrom, left, right, skipFrom, skipTo,
+                [&](int a, int b) { MixPixel(pixel, to + a, b - a); });
+        MixSpan(from, sx + runTo, to, x + runTo, w - runTo, left, right, skipFrom, skipTo);
     }
 }
 

@@ -23,6 +23,10 @@ public:
         int width = 0;
         int height = 0;
         int pitch = 0;
+        // Columns [runFrom, runTo) of every row are one pixel repeated (as a stretched strip
+        // is), which Blit then mixes as a run; empty when not known.
+        int runFrom = 0;
+        int runTo = 0;
     };
 
     // Target pixels that opaque drawing will cover afterwards, which a blit may leave alone:

@@ -56,7 +56,7 @@ SliceCompositeCache::Composite SliceCompositeCache::Get(const Texture& source, c
 SliceCompositeCache::Composite SliceCompositeCache::CompositeOf(const Entry& entry, const SDL_Rect& at) {
     Composite composite{entry.texture.get(), {}, at};
     if (!entry.pixels.empty()) {
-        composite.pixels = {entry.pixels.data(), entry.width, entry.height, entry.width};
+        composite.pixels = {entry.pixels.data(), entry.width, entry.height, entry.width, entry.runFrom, entry.runTo};
     }
     return composite;
 }
@@ -97,6 +97,7 @@ bool SliceCompositeCache::Compose(Entry& entry, const Texture& source, const Nin
         }
         entry.width = width;
         entry.height = height;
+        FindRun(entry);
     }
     SDL_SetRenderTarget(_renderer, previous);
     SDL_SetTextureBlendMode(source.Native(), blend);
@@ -107,6 +108,24 @@ bool SliceCompositeCache::Compose(Entry& entry, const Texture& source, const Nin
         entry.texture = std::move(texture);
     }
     return true;
+}
+
+void SliceCompositeCache::FindRun(Entry& entry) {
+    entry.runFrom = 0;
+    entry.runTo = 0;
+    const int from = std::max(entry.key.cells[0], 0);
+    const int to = std::min(from + std::max(entry.key.cells[1], 0), entry.width);
+    if (to - from < 2 || entry.pixels.size() != static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height)) {
+        return;
+    }
+    for (int y = 0; y < entry.height; ++y) {
+        const std::uint32_t* row = entry.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(entry.width);
+        if (!std::all_of(row + from, row + to, [first = row[from]](std::uint32_t p) { return p == first; })) {
+            return;
+        }
+    }
+    entry.runFrom = from;
+    entry.runTo = to;
 }
 
 void SliceCompositeCache::EvictToFit() {

@@ -75,11 +75,16 @@ private:
         std::vector<std::uint32_t> pixels;  // instead of the texture, when keeping pixels
         int width = 0;
         int height = 0;
+        // Kept pixels' columns that are one pixel a row (the stretched middle column of cells).
+        int runFrom = 0;
+        int runTo = 0;
     };
 
     // Composes into `entry`'s texture or pixels; false if SDL could not.
     bool Compose(Entry& entry, const Texture& source, const NineSlice& slice, int width, int height);
     [[nodiscard]] static Composite CompositeOf(const Entry& entry, const SDL_Rect& at);
+    // Finds the entry's run: its middle cells' columns, if every row of them is one pixel.
+    static void FindRun(Entry& entry);
     void EvictToFit();
 
     SDL_Renderer* _renderer = nullptr;

@@ -124,9 +124,6 @@ TEST_F(AlphaBlitterTest, OnePixelOfEveryAlphaMixesAsSdlsBlitDoes) {
 
 TEST_F(AlphaBlitterTest, BlocksOfEveryWidthAndAlphaMatchSdlsBlit) {
     constexpr int kSide = 40;
-    std::vector<Uint32> pixels = Piece(kSide, 3);
-    const SurfacePtr source = Wrap(pixels, kSide);
-    const AlphaBlitter::Source ours{pixels.data(), kSide, kSide, kSide};
     const SDL_Rect whole{0, 0, kWidth, kHeight};
     // Widths 1..40 cover the eight-pixel steps and every masked tail; positions
     // reach past each edge of the target and the clip.
@@ -140,14 +137,30 @@ TEST_F(AlphaBlitterTest, BlocksOfEveryWidthAndAlphaMatchSdlsBlit) {
     cases.push_back({0, 0, kSide, kSide, kWidth - 17, kHeight - 11, whole});
     cases.push_back({5, 5, 30, 30, 20, 20, {25, 31, 13, 9}});
     cases.push_back({0, 0, kSide, kSide, 60, 60, {0, 0, 0, 0}});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "block " << c.sx << "," << c.sy << " " << c.w << "x" << c.h << " at "
-                                          << c.x << "," << c.y);
-        const SurfacePtr expected = NoisyTarget(11);
-        const SurfacePtr actual = NoisyTarget(11);
-        SdlBlock(source.get(), c.sx, c.sy, c.w, c.h, expected.get(), c.x, c.y, c.clip);
-        AlphaBlitter::Blit(ours, c.sx, c.sy, c.w, c.h, actual.get(), c.x, c.y, c.clip);
-        ExpectSamePixels(expected, actual);
+    // The same blocks of a piece whose middle columns are one pixel a row, told so.
+    for (const bool run : {false, true}) {
+        SCOPED_TRACE(run ? "middle columns one pixel a row" : "any pixels");
+        std::vector<Uint32> pixels = Piece(kSide, 3);
+        AlphaBlitter::Source ours{pixels.data(), kSide, kSide, kSide};
+        if (run) {
+            ours.runFrom = 9;
+            ours.runTo = 31;
+            for (int y = 0; y < kSide; ++y) {
+                for (int x = ours.runFrom; x < ours.runTo; ++x) {
+                    pixels[static_cast<std::size_t>(y * kSide + x)] = pixels[static_cast<std::size_t>(y * kSide + 9)];
+                }
+            }
+        }
+        const SurfacePtr source = Wrap(pixels, kSide);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "block " << c.sx << "," << c.sy << " " << c.w << "x" << c.h
+                                              << " at " << c.x << "," << c.y);
+            const SurfacePtr expected = NoisyTarget(11);
+            const SurfacePtr actual = NoisyTarget(11);
+            SdlBlock(source.get(), c.sx, c.sy, c.w, c.h, expected.get(), c.x, c.y, c.clip);
+            AlphaBlitter::Blit(ours, c.sx, c.sy, c.w, c.h, actual.get(), c.x, c.y, c.clip);
+            ExpectSamePixels(expected, actual);
+        }
     }
 }
 
@@ -237,8 +250,6 @@ TEST_F(AlphaBlitterTest, ABoxFarWiderThanTheTargetDrawsItsVisibleRepeatsOnly) {
 TEST_F(AlphaBlitterTest, ACoverLeavesItsPixelsAloneAndChangesNothingElse) {
     constexpr int kSide = 27;
     constexpr int kCorner = 9;
-    std::vector<Uint32> pixels = Piece(kSide, 9);
-    const AlphaBlitter::Source ours{pixels.data(), kSide, kSide, kSide};
     const SDL_Rect whole{0, 0, kWidth, kHeight};
     const SDL_Rect box{5, 7, 140, 100};
     struct Case {
@@ -251,29 +262,35 @@ TEST_F(AlphaBlitterTest, ACoverLeavesItsPixelsAloneAndChangesNothingElse) {
         {"two apart", {{10, 30, 20, 40}, {60, 20, 70, 60}}},
         {"past the box", {{-50, -50, 400, 400}, {0, 0, 0, 0}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const SurfacePtr before = NoisyTarget(13);
-        const SurfacePtr plain = NoisyTarget(13);
-        const SurfacePtr covered = NoisyTarget(13);
-        AlphaBlitter::BlitNineSlice(ours, kCorner, box, false, plain.get(), whole);
-        AlphaBlitter::BlitNineSlice(ours, kCorner, box, false, covered.get(), whole, &c.cover);
-        const auto inside = [&](const SDL_Rect& r, int x, int y) {
-            return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
-        };
-        int kept = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const auto at = [&](const SurfacePtr& s) { return static_cast<const Uint32*>(s->pixels)[y * kWidth + x]; };
-                if (at(covered) == at(plain)) continue;
-                // A pixel may only differ from the plain blit where the cover lies, and there it
-                // must be as it was.
-                ASSERT_TRUE(inside(c.cover.across, x, y) || inside(c.cover.down, x, y)) << x << "," << y;
-                ASSERT_EQ(at(covered), at(before)) << x << "," << y;
-                ++kept;
+    const auto inside = [](const SDL_Rect& r, int x, int y) {
+        return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+    };
+    // Strips of one pixel along their length take a path of their own.
+    for (const bool strips : {false, true}) {
+        SCOPED_TRACE(strips ? "strips of one pixel" : "strips of any pixels");
+        std::vector<Uint32> pixels = strips ? StripPiece(kSide, kCorner, 9) : Piece(kSide, 9);
+        const AlphaBlitter::Source ours{pixels.data(), kSide, kSide, kSide};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const SurfacePtr before = NoisyTarget(13);
+            const SurfacePtr plain = NoisyTarget(13);
+            const SurfacePtr covered = NoisyTarget(13);
+            AlphaBlitter::BlitNineSlice(ours, kCorner, box, false, plain.get(), whole);
+            AlphaBlitter::BlitNineSlice(ours, kCorner, box, false, covered.get(), whole, &c.cover);
+            int kept = 0;
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    const auto at = [&](const SurfacePtr& s) { return static_cast<const Uint32*>(s->pixels)[y * kWidth + x]; };
+                    if (at(covered) == at(plain)) continue;
+                    // A pixel may only differ from the plain blit where the cover lies, and there
+                    // it must be as it was.
+                    ASSERT_TRUE(inside(c.cover.across, x, y) || inside(c.cover.down, x, y)) << x << "," << y;
+                    ASSERT_EQ(at(covered), at(before)) << x << "," << y;
+                    ++kept;
+                }
             }
+            EXPECT_GT(kept, 0);
         }
-        EXPECT_GT(kept, 0);
     }
 }
 

@@ -77,6 +77,34 @@ TEST_F(SliceCompositeCacheTest, KeptPixelsAreThePixelsOfTheComposedTexture) {
     }
 }
 
+TEST_F(SliceCompositeCacheTest, AWidePillsKeptPixelsNameItsStretchedMiddleAsOnePixelARow) {
+    SliceCompositeCache pixels(_renderer->Native());
+    pixels.SetKeepPixels(true);
+    struct Case {
+        float w, h;
+        bool run;
+    };
+    // Too low for whole corners, so the corner cells shrink; only a wide one has a middle.
+    for (const Case c : {Case{80.0f, 13.0f, true}, Case{21.0f, 13.0f, false}}) {
+        SCOPED_TRACE(c.w);
+        const NineSlice slice = Slice(c.w, c.h);
+        (void)pixels.Get(*_piece, slice);
+        const auto kept = pixels.Get(*_piece, slice);
+        ASSERT_NE(kept.pixels.pixels, nullptr);
+        const AlphaBlitter::Source& p = kept.pixels;
+        if (!c.run) {
+            EXPECT_EQ(p.runFrom, p.runTo);
+            continue;
+        }
+        EXPECT_GT(p.runTo - p.runFrom, p.width / 2);
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = p.runFrom; x < p.runTo; ++x) {
+                ASSERT_EQ(p.pixels[y * p.pitch + x], p.pixels[y * p.pitch + p.runFrom]) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST_F(SliceCompositeCacheTest, StaysWithinItsCountAndBytesWhileSizesChangeEveryFrame) {
     const struct {
         std::size_t capacity;
