@@ -27,6 +27,12 @@ Texture::~Texture() {
     }
 }
 
+void Texture::KeepPixels(std::vector<std::uint32_t> pixels) {
+    if (_texture != nullptr && pixels.size() == static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height)) {
+        _pixels = std::move(pixels);
+    }
+}
+
 std::unique_ptr<Texture> Texture::FromSurface(SDL_Renderer* renderer, SDL_Surface* surface, std::string* error) {
     SDL_Texture* texture = surface != nullptr ? SDL_CreateTextureFromSurface(renderer, surface) : nullptr;
     if (texture == nullptr) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,12 @@ public:
     [[nodiscard]] const SliceBorder& Slice() const { return _slice; }
     void SetSlice(const SliceBorder& slice) { _slice = slice; }
 
+    // A copy of the pixels (ARGB8888, rows packed) for drawing without SDL; empty unless kept.
+    [[nodiscard]] std::span<const std::uint32_t> KeptPixels() const { return _pixels; }
+    // Keeps `pixels` as that copy; they must be what the texture was made from (a count not
+    // matching its size is ignored).
+    void KeepPixels(std::vector<std::uint32_t> pixels);
+
     // True for the placeholder handed out in place of an image that could not be loaded.
     [[nodiscard]] bool IsPlaceholder() const { return _placeholder; }
     void SetPlaceholder(bool placeholder) { _placeholder = placeholder; }
@@ -71,6 +78,7 @@ private:
     int _height = 0;
     SliceBorder _slice;
     bool _placeholder = false;
+    std::vector<std::uint32_t> _pixels;
 };
 
 }  // namespace engine

@@ -52,10 +52,15 @@ const Texture& TextureCache::Generated(std::unique_ptr<Texture>& slot, std::stri
                                        ProceduralImage (*make)()) {
     if (slot == nullptr) {
         std::string error;
-        slot = Texture::FromImage(_renderer, make(), &error);
+        const ProceduralImage image = make();
+        std::vector<std::uint32_t> pixels = Texture::TintedPixels(image, SDL_Color{255, 255, 255, 255});
+        slot = Texture::FromPixels(_renderer, pixels, image.Width(), image.Height(), &error);
         if (slot == nullptr) {
             RenderLogError(fmt::format("generated texture '{}': {}", name, error));
             slot = std::make_unique<Texture>(nullptr);
+        } else {
+            // Generated textures are few and small; particles are blended from this copy.
+            slot->KeepPixels(std::move(pixels));
         }
     }
     return *slot;
