@@ -163,6 +163,8 @@ void Renderer::FindSurface() {
     // to write to, splitting large triangles pays.
     _directFill = _shortcuts && _surface != nullptr && FlatTriangleFiller::CanFill(_surface);
     _world.SetSplitLargeTriangles(_shortcuts && !_directFill);
+    // Textured world triangles (particles) blend from their texture's kept pixels.
+    _directTextured = _shortcuts && _surface != nullptr && TexturedTriangleBlitter::CanBlit(_surface);
     // Panel pieces blend from pixels of their own, as SDL would, but eight at a time.
     _directBlend = _shortcuts && _surface != nullptr && AlphaBlitter::CanBlit(_surface);
     _panels.SetKeepPixels(_directBlend);
@@ -189,6 +191,66 @@ bool Renderer::FillDirect(std::span<const SDL_Vertex> vertices, const SDL_Rect& 
     }
     ++_stats.drawCalls;
     return true;
+}
+
+bool Renderer::BlitDirect(const Texture& texture, std::span<const SDL_Vertex> vertices, const SDL_Rect& clip) {
+    const std::span<const std::uint32_t> pixels = texture.KeptPixels();
+    SDL_Texture* native = texture.Native();
+    if (pixels.empty() || native == nullptr) {
+        return false;
+    }
+    // The pixels are matched for a blended ARGB8888 texture of the kept size, drawn by an
+    // unscaled renderer whose viewport is the whole surface.
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    Uint32 format = 0;
+    int w = 0;
+    int h = 0;
+    if (SDL_GetTextureBlendMode(native, &mode) != 0 || mode != SDL_BLENDMODE_BLEND ||
+        SDL_QueryTexture(native, &format, nullptr, &w, &h) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+        w != texture.Width() || h != texture.Height()) {
+        return false;
+    }
+    SDL_Renderer* renderer = _renderer.get();
+    float scaleX = 0.0f;
+    float scaleY = 0.0f;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    SDL_Rect viewport{0, 0, 0, 0};
+    SDL_RenderGetViewport(renderer, &viewport);
+    SDL_Surface* surface = _surface;
+    if (scaleX != 1.0f || scaleY != 1.0f || viewport.x != 0 || viewport.y != 0 || viewport.w != surface->w ||
+        viewport.h != surface->h) {
+        return false;
+    }
+    ApplyPendingClear();
+    // SDL may still hold queued drawing (earlier batches) for this surface.
+    SDL_RenderFlush(renderer);
+    const bool lock = SDL_MUSTLOCK(surface);
+    if (lock && SDL_LockSurface(surface) != 0) {
+        return false;
+    }
+    struct Context {
+        Renderer* self;
+        SDL_Texture* texture;
+    } context{this, native};
+    const auto handoff = [](void* c, const SDL_Vertex* v, int count, const int* indices, int indexCount) {
+        auto& [self, texture] = *static_cast<Context*>(c);
+        if (SDL_RenderGeometry(self->_renderer.get(), texture, v, count, indices, indexCount) != 0 &&
+            !self->_geometryErrorLogged) {
+            RenderLogError(fmt::format("SDL_RenderGeometry failed: {}", SDL_GetError()));
+            self->_geometryErrorLogged = true;
+        }
+        // Drawn before the next triangle goes into the surface.
+        SDL_RenderFlush(self->_renderer.get());
+    };
+    const TexturedTriangleBlitter::Source source{pixels.data(), w, h};
+    const bool drawn = TexturedTriangleBlitter::Draw(surface, clip, source, vertices, handoff, &context);
+    if (lock) {
+        SDL_UnlockSurface(surface);
+    }
+    if (drawn) {
+        ++_stats.drawCalls;
+    }
+    return drawn;
 }
 
 Renderer::~Renderer() = default;
@@ -368,6 +430,13 @@ bool Renderer::DrawWorldBatches(const SDL_Rect* hole, const SDL_Rect* only) {
                                                 static_cast<std::size_t>(batch.vertexCount)),
                                only != nullptr ? *only : _worldClip, hole)) {
                     holeLeft = holeLeft || hole != nullptr;
+                    break;
+                }
+                if (_directTextured && batch.texture != nullptr &&
+                    BlitDirect(*batch.texture,
+                               vertices.subspan(static_cast<std::size_t>(batch.firstVertex),
+                                                static_cast<std::size_t>(batch.vertexCount)),
+                               only != nullptr ? *only : _worldClip)) {
                     break;
                 }
                 if (texture == nullptr) {

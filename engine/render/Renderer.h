@@ -23,6 +23,7 @@
 #include "engine/render/TextCache.h"
 #include "engine/render/TextStyle.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/TexturedTriangleBlitter.h"
 #include "engine/render/WorldPass.h"
 
 namespace engine {
@@ -166,6 +167,11 @@ private:
     // leaving `hole` (if given) alone; false (and nothing drawn) when the surface cannot be
     // written, for SDL to draw them instead.
     bool FillDirect(std::span<const SDL_Vertex> vertices, const SDL_Rect& clip, const SDL_Rect* hole);
+    // Textured world triangles blended into the surface without SDL within `clip` (what SDL
+    // would draw as a copy or cannot be matched is handed to it in order); false (nothing
+    // drawn) when the texture keeps no pixels or the surface or renderer is set up otherwise,
+    // for SDL to draw.
+    bool BlitDirect(const Texture& texture, std::span<const SDL_Vertex> vertices, const SDL_Rect& clip);
     // True when some batch of the built world that SDL draws reaches into `rect`. SDL's pixels
     // depend on its clip where it turns a quad into a scaled copy, so those batches are not
     // drawn again into part of the surface: the world leaves nothing out under them.
@@ -209,6 +215,7 @@ private:
     bool _shortcuts = false;
     bool _directFill = false;
     bool _directBlend = false;
+    bool _directTextured = false;
     std::optional<SDL_Color> _pendingClear;
 
     std::filesystem::path _contentRoot{"content"};
