@@ -367,6 +367,13 @@ void DrawEverything(Renderer& r) {
                  Color::FromBytes(196, 120, 78));
     r.SubmitMesh(Mesh::Primitive(PrimitiveType::Sphere), glm::translate(Matrix4(1.0f), Vector3(2, 0.5f, -1)),
                  Color::FromBytes(120, 140, 160));
+    // Particles: soft spots of several tints and alphas, overlapping the buildings and each other.
+    const Texture* soft = &r.Textures().RadialGradient();
+    for (int i = 0; i < 24; ++i) {
+        const float t = static_cast<float>(i);
+        r.SubmitBillboard({-3.0f + 0.27f * t, 0.4f + 0.11f * t, 1.0f - 0.09f * t}, Vector2(0.3f + 0.05f * t),
+                          Color(1.0f, 0.9f - 0.03f * t, 0.5f + 0.02f * t, 0.2f + 0.033f * t), soft);
+    }
     r.FlushWorld();
     TextStyle style;
     style.size = 36;
