@@ -24,8 +24,8 @@ bool SameWord(const SDL_Color& a, const SDL_Color& b) {
     return x == y;
 }
 
-// The earlier vertex `k` is taken for when it equals one of the pending triangle's; how SDL
-// finds the vertices two triangles share when it is given no indices.
+// Vertex `k`, or the first of the pending triangle's vertices equal to it: how SDL finds the
+// vertices two triangles share when it is given no indices.
 int Remap(const int (&prev)[3], int k, std::span<const SDL_Vertex> v) {
     if (prev[0] == -1) {
         return k;
