@@ -193,11 +193,11 @@ bool Renderer::FillDirect(std::span<const SDL_Vertex> vertices, const SDL_Rect& 
     return true;
 }
 
-bool Renderer::BlitDirect(const Texture& texture, std::span<const SDL_Vertex> vertices, const SDL_Rect& clip) {
+std::optional<TexturedTriangleBlitter::Source> Renderer::DirectSource(const Texture& texture) const {
     const std::span<const std::uint32_t> pixels = texture.KeptPixels();
     SDL_Texture* native = texture.Native();
-    if (pixels.empty() || native == nullptr) {
-        return false;
+    if (!_directTextured || pixels.empty() || native == nullptr) {
+        return std::nullopt;
     }
     // The pixels are matched for a blended ARGB8888 texture of the kept size, drawn by an
     // unscaled renderer whose viewport is the whole surface.
@@ -208,7 +208,7 @@ bool Renderer::BlitDirect(const Texture& texture, std::span<const SDL_Vertex> ve
     if (SDL_GetTextureBlendMode(native, &mode) != 0 || mode != SDL_BLENDMODE_BLEND ||
         SDL_QueryTexture(native, &format, nullptr, &w, &h) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
         w != texture.Width() || h != texture.Height()) {
-        return false;
+        return std::nullopt;
     }
     SDL_Renderer* renderer = _renderer.get();
     float scaleX = 0.0f;
@@ -219,8 +219,19 @@ bool Renderer::BlitDirect(const Texture& texture, std::span<const SDL_Vertex> ve
     SDL_Surface* surface = _surface;
     if (scaleX != 1.0f || scaleY != 1.0f || viewport.x != 0 || viewport.y != 0 || viewport.w != surface->w ||
         viewport.h != surface->h) {
+        return std::nullopt;
+    }
+    return TexturedTriangleBlitter::Source{pixels.data(), w, h};
+}
+
+bool Renderer::BlitDirect(const Texture& texture, std::span<const SDL_Vertex> vertices, const SDL_Rect& clip) {
+    const std::optional<TexturedTriangleBlitter::Source> source = DirectSource(texture);
+    if (!source) {
         return false;
     }
+    SDL_Renderer* renderer = _renderer.get();
+    SDL_Surface* surface = _surface;
+    SDL_Texture* native = texture.Native();
     ApplyPendingClear();
     // SDL may still hold queued drawing (earlier batches) for this surface.
     SDL_RenderFlush(renderer);
@@ -242,8 +253,7 @@ bool Renderer::BlitDirect(const Texture& texture, std::span<const SDL_Vertex> ve
         // Drawn before the next triangle goes into the surface.
         SDL_RenderFlush(self->_renderer.get());
     };
-    const TexturedTriangleBlitter::Source source{pixels.data(), w, h};
-    const bool drawn = TexturedTriangleBlitter::Draw(surface, clip, source, vertices, handoff, &context);
+    const bool drawn = TexturedTriangleBlitter::Draw(surface, clip, *source, vertices, handoff, &context);
     if (lock) {
         SDL_UnlockSurface(surface);
     }
@@ -360,29 +370,64 @@ void Renderer::FlushWorld() {
     }
 }
 
+namespace {
+
+// Whether any of `vertices` lies within (or around) `rect`.
+bool Reaches(std::span<const SDL_Vertex> vertices, const SDL_Rect& rect) {
+    if (vertices.empty()) {
+        return false;
+    }
+    float x0 = vertices[0].position.x;
+    float y0 = vertices[0].position.y;
+    float x1 = x0;
+    float y1 = y0;
+    for (const SDL_Vertex& v : vertices) {
+        x0 = std::min(x0, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        x1 = std::max(x1, v.position.x);
+        y1 = std::max(y1, v.position.y);
+    }
+    const SDL_Rect bounds = OuterPixels({x0, y0, x1 - x0, y1 - y0});
+    return SDL_HasIntersection(&bounds, &rect) == SDL_TRUE;
+}
+
+}  // namespace
+
 bool Renderer::SdlDrawsInto(const SDL_Rect& rect) const {
     const auto vertices = _world.Vertices();
     for (const WorldPass::Batch& batch : _world.Batches()) {
+        if (batch.kind == WorldPass::Batch::Kind::Fills) {
+            return true;
+        }
+        const auto batchVertices = vertices.subspan(static_cast<std::size_t>(batch.firstVertex),
+                                                    static_cast<std::size_t>(batch.vertexCount));
         if (batch.kind == WorldPass::Batch::Kind::Triangles && batch.texture == nullptr &&
             batch.blend == SDL_BLENDMODE_NONE) {
             continue;
         }
-        if (batch.kind == WorldPass::Batch::Kind::Fills) {
-            return true;
+        const std::optional<TexturedTriangleBlitter::Source> source =
+            batch.kind == WorldPass::Batch::Kind::Triangles && batch.texture != nullptr ? DirectSource(*batch.texture)
+                                                                                        : std::nullopt;
+        if (!source) {
+            if (Reaches(batchVertices, rect)) {
+                return true;
+            }
+            continue;
         }
-        float x0 = 1e30f;
-        float y0 = 1e30f;
-        float x1 = -1e30f;
-        float y1 = -1e30f;
-        for (const SDL_Vertex& v : vertices.subspan(static_cast<std::size_t>(batch.firstVertex),
-                                                    static_cast<std::size_t>(batch.vertexCount))) {
-            x0 = std::min(x0, v.position.x);
-            y0 = std::min(y0, v.position.y);
-            x1 = std::max(x1, v.position.x);
-            y1 = std::max(y1, v.position.y);
+        // Our own triangles do not depend on the clip; what the blitter would hand to SDL is
+        // found by letting it draw nowhere.
+        struct Found {
+            const SDL_Rect* rect;
+            bool reaches;
+        } found{&rect, false};
+        const auto look = [](void* context, const SDL_Vertex* v, int count, const int*, int) {
+            auto* f = static_cast<Found*>(context);
+            f->reaches = f->reaches || Reaches({v, static_cast<std::size_t>(count)}, *f->rect);
+        };
+        if (!TexturedTriangleBlitter::Draw(_surface, SDL_Rect{0, 0, 0, 0}, *source, batchVertices, look, &found)) {
+            found.reaches = Reaches(batchVertices, rect);  // all of it goes to SDL
         }
-        const SDL_Rect bounds = OuterPixels({x0, y0, x1 - x0, y1 - y0});
-        if (SDL_HasIntersection(&bounds, &rect) == SDL_TRUE) {
+        if (found.reaches) {
             return true;
         }
     }

@@ -172,9 +172,12 @@ private:
     // drawn) when the texture keeps no pixels or the surface or renderer is set up otherwise,
     // for SDL to draw.
     bool BlitDirect(const Texture& texture, std::span<const SDL_Vertex> vertices, const SDL_Rect& clip);
-    // True when some batch of the built world that SDL draws reaches into `rect`. SDL's pixels
-    // depend on its clip where it turns a quad into a scaled copy, so those batches are not
-    // drawn again into part of the surface: the world leaves nothing out under them.
+    // The pixels BlitDirect would draw `texture` from, if it can.
+    [[nodiscard]] std::optional<TexturedTriangleBlitter::Source> DirectSource(const Texture& texture) const;
+    // True when some batch of the built world that SDL draws (or some part of one that our
+    // blitter hands to SDL) reaches into `rect`. SDL's pixels depend on its clip where it turns
+    // a quad into a scaled copy, so they are not drawn again into part of the surface: the
+    // world leaves nothing out under them.
     [[nodiscard]] bool SdlDrawsInto(const SDL_Rect& rect) const;
     // Draws the built world's batches in order, the direct fills leaving `hole` alone, or all of
     // them only within `only`. True when some fill left the hole out.

@@ -631,8 +631,11 @@ class WorldLeftOut : public ::testing::Test {
 protected:
     static constexpr SDL_FRect kPanel{40, 420, 460, 420};
 
-    // Dust above the panel, or over it.
-    static void DrawWorld(Renderer& r, bool dustOverPanel = false) {
+    enum class Dust { Above, OverPanel, LoadedOverPanel };
+
+    // Dust above the panel or over it, from a generated texture (drawn by our own blitter) or a
+    // loaded one (left to SDL).
+    static void DrawWorld(Renderer& r, Dust dust = Dust::Above) {
         const TiltedCamera camera({0, 0, 0}, 35.0f, 45.0f, 5.0f, static_cast<float>(kWidth) / kHeight);
         r.BeginFrame(kBackground);
         r.SetCamera(camera.view, camera.projection);
@@ -641,10 +644,12 @@ protected:
                      Color::FromBytes(226, 190, 138));
         r.SubmitMesh(Mesh::Primitive(PrimitiveType::Box), Place({0.5f, 0.5f, -1.5f}, {2, 1, 2}),
                      Color::FromBytes(196, 120, 78));
-        const Vector3 from = dustOverPanel ? Vector3(-2.0f, 0.6f, -2.0f) : Vector3(2.0f, 0.6f, 4.0f);
+        const Vector3 from = dust == Dust::Above ? Vector3(2.0f, 0.6f, 4.0f) : Vector3(-2.0f, 0.6f, -2.0f);
+        const Texture& texture =
+            dust == Dust::LoadedOverPanel ? r.Textures().Load("textures/icons/Spice.png") : r.Textures().RadialGradient();
         for (int i = 0; i < 12; ++i) {
             r.SubmitBillboard(from + Vector3(0.4f, 0.0f, 0.3f) * static_cast<float>(i), {1.5f, 1.5f},
-                              Color(0.9f, 0.8f, 0.6f, 0.5f), &r.Textures().RadialGradient());
+                              Color(0.9f, 0.8f, 0.6f, 0.5f), &texture);
         }
         r.FlushWorld();
     }
@@ -672,7 +677,7 @@ TEST_F(WorldLeftOut, DrawsThePictureOfARendererThatExpectsNothing) {
         const char* name;
         std::function<void(Renderer&)> screen;
         bool allDrawnLate;
-        bool dustOverPanel = false;
+        Dust dust = Dust::Above;
     };
     const Case cases[] = {
         {"the same panel again", [&](Renderer& r) { Panel(r, kPanel, cream); }, false},
@@ -696,8 +701,11 @@ TEST_F(WorldLeftOut, DrawsThePictureOfARendererThatExpectsNothing) {
              r.PopClip();
          },
          false},
-        // SDL's blended copies are not drawn again into part of the surface.
-        {"dust over the panel", [&](Renderer& r) { Panel(r, kPanel, cream); }, false, true},
+        // SDL's scaled copies change with the clip, so they are not drawn again into part of
+        // the surface: the world leaves nothing out under them.
+        {"dust over the panel", [&](Renderer& r) { Panel(r, kPanel, cream); }, false, Dust::OverPanel},
+        {"dust over the panel gone", [](Renderer&) {}, true, Dust::OverPanel},
+        {"SDL's dust over the panel", [&](Renderer& r) { Panel(r, kPanel, cream); }, false, Dust::LoadedOverPanel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -709,11 +717,11 @@ TEST_F(WorldLeftOut, DrawsThePictureOfARendererThatExpectsNothing) {
         Panel(*expecting, kPanel, cream);
         expecting->EndFrame();
 
-        DrawWorld(*expecting, c.dustOverPanel);
+        DrawWorld(*expecting, c.dust);
         c.screen(*expecting);
         SurfacePtr actual(expecting->ReadPixels());
         expecting->EndFrame();
-        DrawWorld(*fresh, c.dustOverPanel);
+        DrawWorld(*fresh, c.dust);
         c.screen(*fresh);
         SurfacePtr expected(fresh->ReadPixels());
         fresh->EndFrame();
@@ -721,14 +729,16 @@ TEST_F(WorldLeftOut, DrawsThePictureOfARendererThatExpectsNothing) {
 
         const RenderStats& stats = expecting->Stats();
         EXPECT_EQ(fresh->Stats().worldLeftOut, 0);
-        if (c.dustOverPanel) {
+        // Upright billboards make rectangles, which our blitter hands to SDL as scaled copies.
+        const bool sdlDust = c.dust != Dust::Above;
+        if (sdlDust) {
             EXPECT_EQ(stats.worldLeftOut, 0);
         } else {
             EXPECT_GT(stats.worldLeftOut, 100000);
         }
         if (c.allDrawnLate) {
             EXPECT_EQ(stats.worldDrawnLate, stats.worldLeftOut);
-        } else if (!c.dustOverPanel) {
+        } else if (!sdlDust) {
             EXPECT_LT(stats.worldDrawnLate, stats.worldLeftOut);
         }
         int differing = 0;
