@@ -799,6 +799,9 @@ void Renderer::DrawImage(const Texture& texture, const SDL_FRect& dst, const Col
     }
     Reveal(d);
     const SDL_Color c = ToSdlColor(tint);
+    if (_directBlend && DrawImageDirect(texture, d, fill, c)) {
+        return;
+    }
     const SDL_Vertex vertices[4] = {
         {{d.x, d.y}, c, {0.0f, 0.0f}},
         {{d.x + d.w, d.y}, c, {fill, 0.0f}},
@@ -807,6 +810,66 @@ void Renderer::DrawImage(const Texture& texture, const SDL_FRect& dst, const Col
     };
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     Geometry(texture.Native(), vertices, 4, kIndices, 6);
+}
+
+bool Renderer::DrawImageDirect(const Texture& texture, const SDL_FRect& d, float fill, SDL_Color tint) {
+    if (texture.IsPlaceholder() || !WithinDirectReach(d) || !StretchedImageCache::CanDraw(_surface)) {
+        return false;
+    }
+    // The copy SDL's software renderer makes of the quad: texture columns truncated from the
+    // texture coordinates, the corners' rectangle truncated to whole pixels one number at a time.
+    const int srcWidth = static_cast<int>(fill * static_cast<float>(texture.Width()));
+    const int srcHeight = texture.Height();
+    const SDL_FRect quad{d.x, d.y, (d.x + d.w) - d.x, (d.y + d.h) - d.y};
+    SDL_Surface* surface = _surface;
+    const SDL_FRect viewport{0.0f, 0.0f, static_cast<float>(surface->w), static_cast<float>(surface->h)};
+    if (srcWidth <= 0 || srcHeight <= 0 || !(quad.w > 0.0f && quad.h > 0.0f) ||
+        SDL_HasIntersectionF(&quad, &viewport) == SDL_FALSE) {
+        return false;
+    }
+    const SDL_Rect at{static_cast<int>(quad.x), static_cast<int>(quad.y), static_cast<int>(quad.w),
+                      static_cast<int>(quad.h)};
+    if (at.w <= 0 || at.h <= 0) {
+        return false;
+    }
+    const bool scaled = at.w != srcWidth || at.h != srcHeight;
+    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+    SDL_Rect clip{0, 0, surface->w, surface->h};
+    if (!_clips.empty() && SDL_IntersectRect(&_clips.back(), &clip, &clip) == SDL_FALSE) {
+        return false;
+    }
+    // An untinted 1:1 copy blends with arithmetic that depends on whether SDL has ever stretched
+    // the texture; a stretch that lies inside the surface but is cut by the clip is stretched
+    // by SDL from a cut source rectangle. Both stay with SDL.
+    if (!scaled && !tinted) {
+        return false;
+    }
+    const bool inside = at.x >= 0 && at.y >= 0 && at.x + at.w <= surface->w && at.y + at.h <= surface->h;
+    SDL_Rect within{};
+    if (scaled && inside && (SDL_IntersectRect(&at, &clip, &within) == SDL_FALSE || !SDL_RectEquals(&within, &at))) {
+        return false;
+    }
+    const StretchedImageCache::Image image = _images.Get(texture, srcWidth, srcHeight, at.w, at.h, tint);
+    if (image.pixels == nullptr) {
+        return false;
+    }
+    ApplyPendingClear();
+    // SDL may still hold queued drawing for this surface, which lies under the image.
+    SDL_RenderFlush(_renderer.get());
+    const bool lock = SDL_MUSTLOCK(surface);
+    if (lock && SDL_LockSurface(surface) != 0) {
+        return false;
+    }
+    StretchedImageCache::Draw(image, surface, at.x, at.y, clip);
+    if (lock) {
+        SDL_UnlockSurface(surface);
+    }
+    // Later geometry of this texture reads the modulation SDL's copy would have left on it.
+    SDL_SetTextureAlphaMod(texture.Native(), tint.a);
+    SDL_SetTextureColorMod(texture.Native(), tint.r, tint.g, tint.b);
+    ++_stats.drawCalls;
+    ++_stats.directImages;
+    return true;
 }
 
 void Renderer::DrawNineSlice(const Texture& texture, const SDL_FRect& dst, const Color& tint, float cornerScale) {

@@ -20,6 +20,7 @@
 #include "engine/render/RenderLibraries.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/SliceCompositeCache.h"
+#include "engine/render/StretchedImageCache.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/TextStyle.h"
 #include "engine/render/TextureCache.h"
@@ -193,6 +194,9 @@ private:
     // An opaque panel puts down every pixel of `middle` (within the clip) itself: the world need
     // not be drawn there.
     void CoverWorld(const SDL_Rect& middle);
+    // An image quad written into the surface without SDL, with SDL's pixels; false (nothing
+    // drawn) for whatever this does not reproduce, for SDL to draw.
+    bool DrawImageDirect(const Texture& texture, const SDL_FRect& d, float fill, SDL_Color tint);
     void ApplyClip();
     // The surface the direct paths write to this frame, and which of them apply.
     void FindSurface();
@@ -227,6 +231,7 @@ private:
     TextCache _texts;
     PanelTextureCache _panels;
     SliceCompositeCache _composites;
+    StretchedImageCache _images;
     WorldPass _world;
     FlatTriangleFiller _filler;
 

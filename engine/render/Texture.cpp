@@ -33,7 +33,63 @@ void Texture::KeepPixels(std::vector<std::uint32_t> pixels) {
     }
 }
 
+namespace {
+
+// SDL's software renderer keeps a streaming texture of a format it draws natively in a surface
+// that locking hands out as it is, so the pixels can be read without a copy. Such a texture
+// draws as the static one SDL_CreateTextureFromSurface makes of the same pixels.
+SDL_Texture* ReadableTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+    const Uint32 format = surface->format->format;
+    SDL_RendererInfo info{};
+    if ((format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888) || SDL_HasColorKey(surface) ||
+        SDL_MUSTLOCK(surface) || SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0) {
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    Uint8 r = 255;
+    Uint8 g = 255;
+    Uint8 b = 255;
+    Uint8 a = 255;
+    SDL_GetSurfaceColorMod(surface, &r, &g, &b);
+    SDL_GetSurfaceAlphaMod(surface, &a);
+    if (SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    return texture;
+}
+
+}  // namespace
+
+bool Texture::LockPixels(const void** pixels, int* pitch, Uint32* format) const {
+    void* locked = nullptr;
+    if (!_readable || SDL_QueryTexture(_texture, format, nullptr, nullptr, nullptr) != 0 ||
+        SDL_LockTexture(_texture, nullptr, &locked, pitch) != 0) {
+        return false;
+    }
+    *pixels = locked;
+    return true;
+}
+
+void Texture::UnlockPixels() const {
+    if (_readable) {
+        SDL_UnlockTexture(_texture);
+    }
+}
+
 std::unique_ptr<Texture> Texture::FromSurface(SDL_Renderer* renderer, SDL_Surface* surface, std::string* error) {
+    if (surface != nullptr) {
+        if (SDL_Texture* readable = ReadableTexture(renderer, surface); readable != nullptr) {
+            auto texture = std::make_unique<Texture>(readable);
+            texture->_readable = true;
+            return texture;
+        }
+    }
     SDL_Texture* texture = surface != nullptr ? SDL_CreateTextureFromSurface(renderer, surface) : nullptr;
     if (texture == nullptr) {
         if (error != nullptr) {

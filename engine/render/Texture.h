@@ -71,6 +71,12 @@ public:
     [[nodiscard]] bool IsPlaceholder() const { return _placeholder; }
     void SetPlaceholder(bool placeholder) { _placeholder = placeholder; }
 
+    // On a software renderer, images of ARGB8888 or ABGR8888 pixels are kept where they can be
+    // read in place (no copy): true then, with the pixels, their pitch in bytes and their
+    // format, until UnlockPixels. False for any other texture.
+    [[nodiscard]] bool LockPixels(const void** pixels, int* pitch, Uint32* format) const;
+    void UnlockPixels() const;
+
 private:
     SDL_Texture* _texture = nullptr;
     std::uint64_t _id = 0;
@@ -79,6 +85,7 @@ private:
     SliceBorder _slice;
     bool _placeholder = false;
     std::vector<std::uint32_t> _pixels;
+    bool _readable = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,237 @@
+#include "engine/render/StretchedImageCache.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/render/AlphaBlitter.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxSide = 65535;  // SDL's scaler refuses larger sides
+
+std::uint32_t PackTint(SDL_Color tint) {
+    return (std::uint32_t{tint.a} << 24) | (std::uint32_t{tint.r} << 16) | (std::uint32_t{tint.g} << 8) |
+           std::uint32_t{tint.b};
+}
+
+// Folds the tint into one pixel (channels in ARGB order), as SDL's generic blitter modulates
+// and then premultiplies a source pixel before it blends.
+std::uint32_t Tint(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b, SDL_Color tint) {
+    r = r * tint.r / 255;
+    g = g * tint.g / 255;
+    b = b * tint.b / 255;
+    a = a * tint.a / 255;
+    if (a < 255) {
+        r = r * a / 255;
+        g = g * a / 255;
+        b = b * a / 255;
+    }
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+
+// Reads a texture's pixels for as long as it lives.
+class PixelLock {
+public:
+    explicit PixelLock(const Texture& texture) : _texture(texture) {
+        _locked = texture.LockPixels(&_pixels, &_pitch, &_format);
+    }
+    ~PixelLock() {
+        if (_locked) {
+            _texture.UnlockPixels();
+        }
+    }
+    PixelLock(const PixelLock&) = delete;
+    PixelLock& operator=(const PixelLock&) = delete;
+
+    [[nodiscard]] bool Locked() const { return _locked; }
+    [[nodiscard]] const void* Pixels() const { return _pixels; }
+    [[nodiscard]] int Pitch() const { return _pitch; }
+    [[nodiscard]] Uint32 Format() const { return _format; }
+
+private:
+    const Texture& _texture;
+    const void* _pixels = nullptr;
+    int _pitch = 0;
+    Uint32 _format = 0;
+    bool _locked = false;
+};
+
+}  // namespace
+
+StretchedImageCache::StretchedImageCache(std::size_t capacity, std::size_t byteBudget)
+    : _capacity(capacity), _byteBudget(byteBudget) {}
+
+bool StretchedImageCache::CanDraw(const SDL_Surface* target) {
+    return target != nullptr && target->pixels != nullptr &&
+           (target->format->format == SDL_PIXELFORMAT_ARGB8888 || target->format->format == SDL_PIXELFORMAT_RGB888);
+}
+
+std::uint32_t StretchedImageCache::MixTinted(std::uint32_t source, std::uint32_t target, bool keepAlpha) {
+    const std::uint32_t a = source >> 24;
+    const std::uint32_t rest = 255 - a;
+    const std::uint32_t r = ((source >> 16) & 0xFF) + rest * ((target >> 16) & 0xFF) / 255;
+    const std::uint32_t g = ((source >> 8) & 0xFF) + rest * ((target >> 8) & 0xFF) / 255;
+    const std::uint32_t b = (source & 0xFF) + rest * (target & 0xFF) / 255;
+    const std::uint32_t alpha = keepAlpha ? a + rest * (target >> 24) / 255 : 0;
+    return (alpha << 24) | (r << 16) | (g << 8) | b;
+}
+
+std::uint32_t StretchedImageCache::MixSwapped(std::uint32_t source, std::uint32_t target) {
+    const std::uint32_t alpha = source >> 24;
+    if (alpha == 0) {
+        return target;
+    }
+    if (alpha == 255) {
+        return source;
+    }
+    // Red and blue mix together in one word, green alone, borrows and all, as SDL's does.
+    const std::uint32_t s1 = source & 0xFF00FF;
+    const std::uint32_t s = source & 0xFF00;
+    std::uint32_t d1 = target & 0xFF00FF;
+    d1 = (d1 + ((s1 - d1) * alpha >> 8)) & 0xFF00FF;
+    std::uint32_t d = target & 0xFF00;
+    d = (d + ((s - d) * alpha >> 8)) & 0xFF00;
+    const std::uint32_t dalpha = alpha + ((target >> 24) * (alpha ^ 0xFF) >> 8);
+    return d1 | d | (dalpha << 24);
+}
+
+StretchedImageCache::Image StretchedImageCache::Get(const Texture& texture, int srcWidth, int srcHeight, int width,
+                                                    int height, SDL_Color tint) {
+    if (srcWidth <= 0 || srcHeight <= 0 || srcWidth > texture.Width() || srcHeight > texture.Height() || width <= 0 ||
+        height <= 0 || width > kMaxSide || height > kMaxSide) {
+        return {};
+    }
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u;
+    if (bytes > _byteBudget / 4) {
+        return {};
+    }
+    const Key key{texture.Id(), srcWidth, srcHeight, width, height, PackTint(tint)};
+    for (auto it = _entries.begin(); it != _entries.end(); ++it) {
+        if (it->key == key) {
+            _entries.splice(_entries.begin(), _entries, it);
+            const Entry& entry = _entries.front();
+            return {entry.pixels.data(), width, height, entry.mix};
+        }
+    }
+    Entry entry;
+    entry.key = key;
+    if (!Make(texture, entry)) {
+        return {};
+    }
+    ++_stretches;
+    _bytes += bytes;
+    _entries.push_front(std::move(entry));
+    Trim();
+    const Entry& kept = _entries.front();
+    return {kept.pixels.data(), width, height, kept.mix};
+}
+
+bool StretchedImageCache::Make(const Texture& texture, Entry& entry) const {
+    const Key& key = entry.key;
+    const PixelLock lock(texture);
+    if (!lock.Locked() || (lock.Format() != SDL_PIXELFORMAT_ARGB8888 && lock.Format() != SDL_PIXELFORMAT_ABGR8888)) {
+        return false;
+    }
+    const std::size_t count = static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height);
+    entry.pixels.resize(count);
+    const Uint32 format = lock.Format();
+    if (key.width == key.srcWidth && key.height == key.srcHeight) {
+        for (int y = 0; y < key.height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(lock.Pixels()) +
+                                                                     static_cast<std::ptrdiff_t>(y) * lock.Pitch());
+            std::copy(row, row + key.width, entry.pixels.begin() + static_cast<std::ptrdiff_t>(y) * key.width);
+        }
+    } else {
+        // SDL's own linear scaler, from a view of the texture's pixels into the entry's.
+        const std::unique_ptr<SDL_Surface, SurfaceDeleter> from{SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<void*>(lock.Pixels()), texture.Width(), texture.Height(), 32, lock.Pitch(), format)};
+        const std::unique_ptr<SDL_Surface, SurfaceDeleter> to{SDL_CreateRGBSurfaceWithFormatFrom(
+            entry.pixels.data(), key.width, key.height, 32, key.width * 4, format)};
+        const SDL_Rect src{0, 0, key.srcWidth, key.srcHeight};
+        if (from == nullptr || to == nullptr || SDL_SoftStretchLinear(from.get(), &src, to.get(), nullptr) != 0) {
+            return false;
+        }
+    }
+    const SDL_Color tint{static_cast<Uint8>(key.tint >> 16), static_cast<Uint8>(key.tint >> 8),
+                         static_cast<Uint8>(key.tint), static_cast<Uint8>(key.tint >> 24)};
+    const bool tinted = key.tint != 0xFFFFFFFFu;
+    const bool swapped = format == SDL_PIXELFORMAT_ABGR8888;
+    entry.mix = tinted ? Mix::Tinted : (swapped ? Mix::PlainSwapped : Mix::Plain);
+    if (!tinted && !swapped) {
+        return true;
+    }
+    for (std::uint32_t& pixel : entry.pixels) {
+        const std::uint32_t a = pixel >> 24;
+        const std::uint32_t hi = (pixel >> 16) & 0xFF;
+        const std::uint32_t g = (pixel >> 8) & 0xFF;
+        const std::uint32_t lo = pixel & 0xFF;
+        const std::uint32_t r = swapped ? lo : hi;
+        const std::uint32_t b = swapped ? hi : lo;
+        pixel = tinted ? Tint(a, r, g, b, tint) : (a << 24) | (r << 16) | (g << 8) | b;
+    }
+    return true;
+}
+
+void StretchedImageCache::Trim() {
+    while (!_entries.empty() && (_entries.size() > _capacity || _bytes > _byteBudget)) {
+        _bytes -= _entries.back().pixels.size() * 4u;
+        _entries.pop_back();
+    }
+}
+
+void StretchedImageCache::Forget(std::uint64_t textureId) {
+    for (auto it = _entries.begin(); it != _entries.end();) {
+        if (it->key.texture == textureId) {
+            _bytes -= it->pixels.size() * 4u;
+            it = _entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void StretchedImageCache::Clear() {
+    _entries.clear();
+    _bytes = 0;
+}
+
+void StretchedImageCache::Draw(const Image& image, SDL_Surface* target, int x, int y, const SDL_Rect& clip) {
+    if (image.pixels == nullptr) {
+        return;
+    }
+    if (image.mix == Mix::Plain) {
+        const AlphaBlitter::Source source{image.pixels, image.width, image.height, image.width};
+        AlphaBlitter::Blit(source, 0, 0, image.width, image.height, target, x, y, clip);
+        return;
+    }
+    SDL_Rect area{0, 0, target->w, target->h};
+    const SDL_Rect box{x, y, image.width, image.height};
+    if (SDL_IntersectRect(&area, &clip, &area) == SDL_FALSE || SDL_IntersectRect(&area, &box, &area) == SDL_FALSE) {
+        return;
+    }
+    const bool keepAlpha = target->format->format == SDL_PIXELFORMAT_ARGB8888;
+    for (int row = area.y; row < area.y + area.h; ++row) {
+        const std::uint32_t* from = image.pixels + static_cast<std::ptrdiff_t>(row - y) * image.width + (area.x - x);
+        auto* to = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(target->pixels) +
+                                                    static_cast<std::ptrdiff_t>(row) * target->pitch) +
+                   area.x;
+        if (image.mix == Mix::Tinted) {
+            for (int i = 0; i < area.w; ++i) {
+                to[i] = MixTinted(from[i], to[i], keepAlpha);
+            }
+        } else {
+            for (int i = 0; i < area.w; ++i) {
+                to[i] = MixSwapped(from[i], to[i]);
+            }
+        }
+    }
+}
+
+}  // namespace engine
