@@ -6,9 +6,73 @@
 #include "engine/render/AlphaBlitter.h"
 #include "engine/render/Texture.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define SANDFORGE_AVX2_TINTED 1
+#endif
+
 namespace engine {
 
 namespace {
+
+#if defined(SANDFORGE_AVX2_TINTED)
+// Four pixels' channels in 16-bit lanes (B, G, R, A, ...): s + d * (255 - a) / 255, the
+// division exact for every product (v / 255 == v * 0x8081 >> 23 below 65536).
+__attribute__((target("avx2"))) inline __m256i TintedLanesAvx2(__m256i s16, __m256i d16) {
+    __m256i a = _mm256_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm256_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i product = _mm256_mullo_epi16(d16, _mm256_xor_si256(a, _mm256_set1_epi16(255)));
+    const __m256i quotient = _mm256_srli_epi16(_mm256_mulhi_epu16(product, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+    return _mm256_add_epi16(s16, quotient);
+}
+
+__attribute__((target("avx2"))) inline __m256i TintedEightAvx2(__m256i s, __m256i d, __m256i keep) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low = TintedLanesAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+    const __m256i high = TintedLanesAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+    return _mm256_and_si256(_mm256_packus_epi16(low, high), keep);
+}
+
+// Eight pixels at a time, the last few through masked loads. Every pixel is written: on an
+// RGB888 target even a clear one loses its unused byte, as SDL's blitter does.
+__attribute__((target("avx2"))) void TintedRowAvx2(const std::uint32_t* source, std::uint32_t* target, int count,
+                                                   bool keepAlpha) {
+    const __m256i keep = _mm256_set1_epi32(keepAlpha ? -1 : 0x00FFFFFF);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        auto* out = reinterpret_cast<__m256i*>(target + i);
+        _mm256_storeu_si256(out, TintedEightAvx2(s, _mm256_loadu_si256(out), keep));
+    }
+    if (i < count) {
+        const __m256i lanes = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes);
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(source + i), mask);
+        int* out = reinterpret_cast<int*>(target + i);
+        _mm256_maskstore_epi32(out, mask, TintedEightAvx2(s, _mm256_maskload_epi32(out, mask), keep));
+    }
+}
+
+bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+void TintedRow(const std::uint32_t* source, std::uint32_t* target, int count, bool keepAlpha) {
+#if defined(SANDFORGE_AVX2_TINTED)
+    if (HasAvx2()) {
+        TintedRowAvx2(source, target, count, keepAlpha);
+        return;
+    }
+#endif
+    for (int i = 0; i < count; ++i) {
+        target[i] = StretchedImageCache::MixTinted(source[i], target[i], keepAlpha);
+    }
+}
 
 constexpr int kMaxSide = 65535;  // SDL's scaler refuses larger sides
 
@@ -223,9 +287,7 @@ void StretchedImageCache::Draw(const Image& image, SDL_Surface* target, int x, i
                                                     static_cast<std::ptrdiff_t>(row) * target->pitch) +
                    area.x;
         if (image.mix == Mix::Tinted) {
-            for (int i = 0; i < area.w; ++i) {
-                to[i] = MixTinted(from[i], to[i], keepAlpha);
-            }
+            TintedRow(from, to, area.w, keepAlpha);
         } else {
             for (int i = 0; i < area.w; ++i) {
                 to[i] = MixSwapped(from[i], to[i]);

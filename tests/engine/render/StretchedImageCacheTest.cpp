@@ -144,10 +144,13 @@ TEST(StretchedImages, DrawExactlySdlsPixels) {
     }
 }
 
-// One pixel of every source alpha and tint against SDL's own blit of a tinted surface, into
-// both target formats a software renderer draws to.
+// Rows of every source alpha and several tints against SDL's own blit of a tinted surface, into
+// both target formats a software renderer draws to (rows of an odd length, so that the tail of
+// each goes the short way).
 TEST(StretchedImages, MixLikeSdlsBlitterIntoBothTargetFormats) {
-    std::vector<Uint32> source(256 * 4);
+    constexpr int kW = 253;
+    constexpr int kH = 5;
+    std::vector<Uint32> source(static_cast<std::size_t>(kW * kH));
     std::mt19937 random(3);
     for (std::size_t i = 0; i < source.size(); ++i) {
         source[i] = (static_cast<Uint32>(i % 256) << 24) | (static_cast<Uint32>(random()) & 0xFFFFFFu);
@@ -155,19 +158,26 @@ TEST(StretchedImages, MixLikeSdlsBlitterIntoBothTargetFormats) {
     const SDL_Color tints[] = {{255, 255, 255, 77}, {13, 200, 255, 255}, {128, 64, 32, 200}, {0, 0, 0, 1}};
     for (const Uint32 targetFormat : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
         for (const SDL_Color tint : tints) {
-            SurfacePtr from(SDL_CreateRGBSurfaceWithFormatFrom(source.data(), 256, 4, 32, 256 * 4, SDL_PIXELFORMAT_ARGB8888));
+            SCOPED_TRACE(fmt::format("{} tint {} {} {} {}", SDL_GetPixelFormatName(targetFormat), tint.r, tint.g,
+                                     tint.b, tint.a));
+            SurfacePtr from(SDL_CreateRGBSurfaceWithFormatFrom(source.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ARGB8888));
             SDL_SetSurfaceBlendMode(from.get(), SDL_BLENDMODE_BLEND);
             SDL_SetSurfaceColorMod(from.get(), tint.r, tint.g, tint.b);
             SDL_SetSurfaceAlphaMod(from.get(), tint.a);
-            SurfacePtr expected(SDL_CreateRGBSurfaceWithFormat(0, 256, 4, 32, targetFormat));
-            auto* target = static_cast<Uint32*>(expected->pixels);
-            for (int i = 0; i < 256 * 4; ++i) {
-                target[i] = static_cast<Uint32>(random());
+            SurfacePtr expected(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, targetFormat));
+            SurfacePtr actual(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, targetFormat));
+            ASSERT_TRUE(expected && actual && expected->pitch == kW * 4 && actual->pitch == kW * 4);
+            auto* want = static_cast<Uint32*>(expected->pixels);
+            auto* got = static_cast<Uint32*>(actual->pixels);
+            for (int i = 0; i < kW * kH; ++i) {
+                want[i] = got[i] = static_cast<Uint32>(random());
             }
-            std::vector<Uint32> before(target, target + 256 * 4);
+            const std::vector<Uint32> before(got, got + kW * kH);
             ASSERT_EQ(SDL_BlitSurface(from.get(), nullptr, expected.get(), nullptr), 0);
-            for (int i = 0; i < 256 * 4; ++i) {
-                const Uint32 s = source[static_cast<std::size_t>(i)];
+            // The tint folded into the pixels as the cache keeps them.
+            std::vector<Uint32> tinted(source.size());
+            for (std::size_t i = 0; i < source.size(); ++i) {
+                const Uint32 s = source[i];
                 const Uint32 a = (s >> 24) * tint.a / 255;
                 Uint32 r = ((s >> 16) & 0xFF) * tint.r / 255;
                 Uint32 g = ((s >> 8) & 0xFF) * tint.g / 255;
@@ -177,11 +187,18 @@ TEST(StretchedImages, MixLikeSdlsBlitterIntoBothTargetFormats) {
                     g = g * a / 255;
                     b = b * a / 255;
                 }
-                const Uint32 tinted = (a << 24) | (r << 16) | (g << 8) | b;
-                ASSERT_EQ(StretchedImageCache::MixTinted(tinted, before[static_cast<std::size_t>(i)],
+                tinted[i] = (a << 24) | (r << 16) | (g << 8) | b;
+            }
+            const StretchedImageCache::Image image{tinted.data(), kW, kH, StretchedImageCache::Mix::Tinted};
+            StretchedImageCache::Draw(image, actual.get(), 0, 0, SDL_Rect{0, 0, kW, kH});
+            for (int i = 0; i < kW * kH; ++i) {
+                ASSERT_EQ(got[i], want[i]) << "pixel " << i;
+                // The one-pixel form, what processors without AVX2 use.
+                ASSERT_EQ(StretchedImageCache::MixTinted(tinted[static_cast<std::size_t>(i)],
+                                                         before[static_cast<std::size_t>(i)],
                                                          targetFormat == SDL_PIXELFORMAT_ARGB8888),
-                          target[i])
-                    << SDL_GetPixelFormatName(targetFormat) << " pixel " << i;
+                          want[i])
+                    << "pixel " << i;
             }
         }
     }
