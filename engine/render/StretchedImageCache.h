@@ -26,7 +26,7 @@ class Texture;
 // of pixels; an image bigger than a quarter of the budget is not kept at all.
 class StretchedImageCache {
 public:
-    explicit StretchedImageCache(std::size_t capacity = 128, std::size_t byteBudget = 4u << 20);
+    explicit StretchedImageCache(std::size_t capacity = 128, std::size_t byteBudget = 2u << 20);
 
     // How an entry's pixels mix into the target.
     enum class Mix : std::uint8_t {
