@@ -75,6 +75,8 @@ void TintedRow(const std::uint32_t* source, std::uint32_t* target, int count, bo
 }
 
 constexpr int kMaxSide = 65535;  // SDL's scaler refuses larger sides
+// Images asked for once that are remembered: more than a frame's icons.
+constexpr std::size_t kSeenKeys = 64;
 
 std::uint32_t PackTint(SDL_Color tint) {
     return (std::uint32_t{tint.a} << 24) | (std::uint32_t{tint.r} << 16) | (std::uint32_t{tint.g} << 8) |
@@ -184,6 +186,17 @@ StretchedImageCache::Image StretchedImageCache::Get(const Texture& texture, int 
             return {entry.pixels.data(), width, height, entry.mix};
         }
     }
+    const auto seen = std::find(_seen.begin(), _seen.end(), key);
+    if (seen == _seen.end()) {
+        if (_seen.size() < kSeenKeys) {
+            _seen.push_back(key);
+        } else {
+            _seen[_nextSeen] = key;
+            _nextSeen = (_nextSeen + 1) % kSeenKeys;
+        }
+        return {};
+    }
+    *seen = Key{};
     Entry entry;
     entry.key = key;
     if (!Make(texture, entry)) {
@@ -263,6 +276,8 @@ void StretchedImageCache::Forget(std::uint64_t textureId) {
 
 void StretchedImageCache::Clear() {
     _entries.clear();
+    _seen.clear();
+    _nextSeen = 0;
     _bytes = 0;
 }
 

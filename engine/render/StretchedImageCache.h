@@ -22,8 +22,11 @@ class Texture;
 // do for ARGB8888 and ABGR8888 sources (AlphaBlitter's arithmetic, and for ABGR8888 sources
 // d + ((s - d) * a >> 8) on channel pairs, an opaque pixel replacing the target's).
 //
-// Entries are dropped least recently used first past `capacity` images or `byteBudget` bytes
-// of pixels; an image bigger than a quarter of the budget is not kept at all.
+// An image is kept the second time it is asked for, not the first (the first time Get gives
+// nothing and SDL draws it): an icon in a popup that grows asks for a new size every frame and
+// would only fill the cache with sizes never drawn again. Entries are dropped least recently
+// used first past `capacity` images or `byteBudget` bytes of pixels; an image bigger than a
+// quarter of the budget is not kept at all.
 class StretchedImageCache {
 public:
     explicit StretchedImageCache(std::size_t capacity = 128, std::size_t byteBudget = 2u << 20);
@@ -43,8 +46,8 @@ public:
     };
 
     // The `srcWidth` x `srcHeight` block at the texture's top-left corner stretched to `width`
-    // x `height`, in `tint`. Null pixels when the texture's pixels cannot be read, a size is
-    // not positive or the image is too big to keep.
+    // x `height`, in `tint`. Null pixels the first time it is asked for, and when the texture's
+    // pixels cannot be read, a size is not positive or the image is too big to keep.
     [[nodiscard]] Image Get(const Texture& texture, int srcWidth, int srcHeight, int width, int height, SDL_Color tint);
 
     // Blends `image` with its top-left corner at (`x`, `y`) of `target` (ARGB8888 or RGB888),
@@ -90,6 +93,8 @@ private:
     std::size_t _bytes = 0;
     std::uint64_t _stretches = 0;
     std::list<Entry> _entries;  // most recently used first
+    std::vector<Key> _seen;     // asked for once, not kept yet: a ring of the latest
+    std::size_t _nextSeen = 0;
 };
 
 }  // namespace engine

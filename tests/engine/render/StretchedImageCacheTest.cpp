@@ -137,8 +137,9 @@ TEST(StretchedImages, DrawExactlySdlsPixels) {
             EXPECT_EQ(differing, 0) << "frame " << frame << ", " << first;
             ours->EndFrame();
             sdl->EndFrame();
-            // Most of the cases are drawn without SDL; the plain path never is.
-            EXPECT_GE(ours->Stats().directImages, 30);
+            // From the second sight on, most of the cases are drawn without SDL; the plain path
+            // never is.
+            EXPECT_GE(ours->Stats().directImages, frame == 0 ? 15 : 30) << "frame " << frame;
             EXPECT_EQ(sdl->Stats().directImages, 0);
         }
     }
@@ -213,34 +214,41 @@ TEST(StretchedImages, KeepWithinTheirBoundsDroppingTheLeastRecentlyUsed) {
     ASSERT_NE(texture, nullptr);
     const SDL_Color white{255, 255, 255, 255};
 
-    // Four images of 1600 to 1840 bytes fit an 8000-byte budget; a fifth drops the oldest.
+    // An image is kept the second time it is asked for.
     StretchedImageCache cache(8, 8000);
+    EXPECT_EQ(cache.Get(*texture, 16, 16, 20, 20, white).pixels, nullptr);
+    EXPECT_EQ(cache.Count(), 0u);
+    const auto keep = [&](StretchedImageCache& in, int w, int h) {
+        (void)in.Get(*texture, 16, 16, w, h, white);
+        return in.Get(*texture, 16, 16, w, h, white).pixels;
+    };
+    // Four images of 1600 to 1840 bytes fit an 8000-byte budget; a fifth drops the oldest.
     for (const int side : {20, 21, 22, 23}) {
-        ASSERT_NE(cache.Get(*texture, 16, 16, side, 20, white).pixels, nullptr);
+        ASSERT_NE(keep(cache, side, 20), nullptr);
     }
     EXPECT_EQ(cache.Count(), 4u);
     ASSERT_NE(cache.Get(*texture, 16, 16, 20, 20, white).pixels, nullptr);  // now the most recent
     EXPECT_EQ(cache.Stretches(), 4u);
-    ASSERT_NE(cache.Get(*texture, 16, 16, 24, 20, white).pixels, nullptr);
+    ASSERT_NE(keep(cache, 24, 20), nullptr);
     EXPECT_LE(cache.Bytes(), 8000u);
     EXPECT_EQ(cache.Count(), 4u);
-    const std::uint64_t before = cache.Stretches();
-    (void)cache.Get(*texture, 16, 16, 20, 20, white);  // kept
-    EXPECT_EQ(cache.Stretches(), before);
-    (void)cache.Get(*texture, 16, 16, 21, 20, white);  // was the least recently used
-    EXPECT_EQ(cache.Stretches(), before + 1);
+    EXPECT_NE(cache.Get(*texture, 16, 16, 20, 20, white).pixels, nullptr);  // kept
+    EXPECT_NE(cache.Get(*texture, 16, 16, 22, 20, white).pixels, nullptr);
+    EXPECT_EQ(cache.Get(*texture, 16, 16, 21, 20, white).pixels, nullptr);  // was the least recently used
+    EXPECT_EQ(cache.Stretches(), 5u);
 
     // A count bound, and an image too big to keep, which is not kept at all.
     StretchedImageCache few(2, 1u << 20);
     for (const int side : {30, 31, 32}) {
-        (void)few.Get(*texture, 16, 16, side, side, white);
+        (void)keep(few, side, side);
     }
     EXPECT_EQ(few.Count(), 2u);
-    EXPECT_EQ(few.Get(*texture, 16, 16, 600, 600, white).pixels, nullptr);
+    EXPECT_EQ(keep(few, 600, 600), nullptr);
     EXPECT_EQ(few.Count(), 2u);
     // Sources outside the texture and empty sizes draw nothing this way.
+    EXPECT_EQ(keep(few, 30, 0), nullptr);
+    (void)few.Get(*texture, 17, 16, 30, 30, white);
     EXPECT_EQ(few.Get(*texture, 17, 16, 30, 30, white).pixels, nullptr);
-    EXPECT_EQ(few.Get(*texture, 16, 16, 0, 30, white).pixels, nullptr);
 }
 
 }  // namespace
