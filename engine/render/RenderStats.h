@@ -16,6 +16,8 @@ struct RenderStats {
     // them it had to draw after all (something else reached them first, or no panel came).
     long long worldLeftOut = 0;
     long long worldDrawnLate = 0;
+    // Text copies (a shadow is one) blended straight into the surface, each a draw call too.
+    int directTexts = 0;
     // Texts that had to be rendered with SDL_ttf because they were not in the cache.
     int textRenders = 0;
 };
