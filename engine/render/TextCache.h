@@ -28,7 +28,8 @@ public:
 
     // `keepTints`: also serve tinted copies (see Get), for renderers whose colour-modulated
     // drawing is slow (SDL's software renderer).
-    // The budget counts every texture's pixels and the coverage kept for tints. The texts of a
+    // The budget counts every texture's pixels, the tinted pixels kept and the coverage kept
+    // for tints. The texts of a
     // scripted minute of popups at 1080x1920 fit in about 4 MB; past that the cache only holds
     // texts that changed (balances, income), and every megabyte of them stays resident.
     TextCache(SDL_Renderer* renderer, bool keepTints, std::size_t capacity = 512, std::size_t byteBudget = 6u << 20);
