@@ -18,6 +18,8 @@ struct RenderStats {
     long long worldDrawnLate = 0;
     // Images blended the same way, each counted as one draw call too.
     int directImages = 0;
+    // Text copies (a shadow is one) blended straight into the surface, each a draw call too.
+    int directTexts = 0;
     // Texts that had to be rendered with SDL_ttf because they were not in the cache.
     int textRenders = 0;
 };

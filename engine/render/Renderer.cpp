@@ -69,6 +69,17 @@ SDL_Rect OuterPixels(const SDL_FRect& rect) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// Whether SDL blends an unmodulated ARGB8888 copy onto a surface AlphaBlitter writes with the
+// arithmetic AlphaBlitter uses: its MMX blitter, which it picks for x86 processors with MMX.
+// Elsewhere its blitter rounds differently, so SDL keeps the copies.
+bool SdlBlendsAsAlphaBlitter() {
+#if defined(__x86_64__) || defined(__i386__)
+    return SDL_HasMMX() == SDL_TRUE;
+#else
+    return false;
+#endif
+}
+
 TextCache::LineAlign LineAlignOf(Alignment alignment) {
     switch (HorizontalPart(alignment)) {
         case -1:
@@ -153,6 +164,11 @@ void Renderer::SetSoftwareShortcuts(bool enabled) {
     FindSurface();
 }
 
+void Renderer::SetDirectTexts(bool enabled) {
+    _directTextsAllowed = enabled;
+    FindSurface();
+}
+
 void Renderer::FindSurface() {
     // A software window draws into the window's own surface, which a resize replaces.
     _surface = _target.get();
@@ -169,6 +185,9 @@ void Renderer::FindSurface() {
     _directBlend = _shortcuts && _surface != nullptr && AlphaBlitter::CanBlit(_surface);
     _panels.SetKeepPixels(_directBlend);
     _composites.SetKeepPixels(_directBlend);
+    // Texts in their colour blend from kept pixels too, where SDL would put down the same.
+    _directTexts = _directBlend && _directTextsAllowed && SdlBlendsAsAlphaBlitter();
+    _texts.SetKeepPixels(_directTexts);
 }
 
 bool Renderer::FillDirect(std::span<const SDL_Vertex> vertices, const SDL_Rect& clip, const SDL_Rect* hole) {
@@ -571,7 +590,7 @@ void Renderer::Copy(const Texture& texture, int sx, int sy, int w, int h, float 
 }
 
 template <typename Blend>
-void Renderer::BlendDirect(Blend blend) {
+void Renderer::BlendDirect(Blend blend, int RenderStats::*counter) {
     ApplyPendingClear();
     // SDL may still hold queued drawing for this surface, which lies under the panel.
     SDL_RenderFlush(_renderer.get());
@@ -589,7 +608,7 @@ void Renderer::BlendDirect(Blend blend) {
         SDL_UnlockSurface(surface);
     }
     ++_stats.drawCalls;
-    ++_stats.directPanels;
+    ++(_stats.*counter);
 }
 
 void Renderer::ShrunkNineSlice(const Texture& texture, const SDL_FRect& dst, const AlphaBlitter::Cover* cover) {
@@ -911,6 +930,21 @@ void Renderer::DrawText(const TextStyle& style, std::string_view utf8, const SDL
     rect.y = std::round(rect.y);
     const auto copy = [&](const SDL_FRect& at, const Color& color) {
         const SDL_Color c = ToSdlColor(color);
+        if (_directTexts && WithinDirectReach(at)) {
+            const AlphaBlitter::Source pixels = _texts.TintedPixels(font, utf8, wrapWidth, lineAlign, c);
+            if (pixels.pixels != nullptr) {
+                // SDL cuts the position to whole pixels towards zero, and copies unscaled.
+                const int x = static_cast<int>(at.x);
+                const int y = static_cast<int>(at.y);
+                Reveal(at);
+                BlendDirect(
+                    [&](SDL_Surface* surface, const SDL_Rect& clip) {
+                        AlphaBlitter::Blit(pixels, 0, 0, pixels.width, pixels.height, surface, x, y, clip);
+                    },
+                    &RenderStats::directTexts);
+                return;
+            }
+        }
         // SDL's software blitter is several times slower when it modulates colour, so the
         // shortcut draws a copy whose pixels carry the colour, when the cache has one.
         bool carriesTint = false;

@@ -73,6 +73,9 @@ public:
     // way, within rounding.
     [[nodiscard]] bool SoftwareShortcuts() const { return _shortcuts; }
     void SetSoftwareShortcuts(bool enabled);
+    // Whether, with the shortcuts, texts are blended straight into the surface (where that puts
+    // down exactly SDL's pixels) rather than copied by SDL. On by default; off to compare.
+    void SetDirectTexts(bool enabled);
 
     // Folder that relative font and image paths resolve against (default "content").
     [[nodiscard]] const std::filesystem::path& ContentRoot() const { return _contentRoot; }
@@ -162,8 +165,9 @@ private:
     void Copy(const Texture& texture, int sx, int sy, int w, int h, float dx, float dy);
     // Runs `blend(surface, clip)` to blend kept pixels into the offscreen surface without SDL
     // (AlphaBlitter), once SDL has drawn what it holds queued.
+    // `counter` is the statistic the blend counts towards.
     template <typename Blend>
-    void BlendDirect(Blend blend);
+    void BlendDirect(Blend blend, int RenderStats::*counter = &RenderStats::directPanels);
     // Opaque untextured triangles written into the offscreen surface without SDL within `clip`,
     // leaving `hole` (if given) alone; false (and nothing drawn) when the surface cannot be
     // written, for SDL to draw them instead.
@@ -223,6 +227,8 @@ private:
     bool _directFill = false;
     bool _directBlend = false;
     bool _directTextured = false;
+    bool _directTextsAllowed = true;
+    bool _directTexts = false;
     std::optional<SDL_Color> _pendingClear;
 
     std::filesystem::path _contentRoot{"content"};

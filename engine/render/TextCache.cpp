@@ -34,25 +34,26 @@ TextCache::TextCache(SDL_Renderer* renderer, bool keepTints, std::size_t capacit
 
 TextCache::~TextCache() = default;
 
-std::unique_ptr<Texture> TextCache::FromCoverage(const Entry& entry, SDL_Color color) const {
-    const int w = entry.width;
-    const int h = entry.height;
-    std::unique_ptr<SDL_Surface, SurfaceDeleter> tinted(
-        SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (tinted == nullptr) {
-        return nullptr;
-    }
+std::vector<std::uint32_t> TextCache::PixelsOf(const Entry& entry, SDL_Color color) {
     // What SDL_ttf's blended rendering gives in that colour: its colour everywhere, the glyphs'
     // coverage times its alpha.
-    const Uint32 rgb = (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | Uint32{color.b};
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* in = entry.coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(tinted->pixels) + y * tinted->pitch);
-        for (int x = 0; x < w; ++x) {
-            out[x] = (((Uint32{in[x]} * color.a + 127) / 255) << 24) | rgb;
-        }
+    const std::uint32_t rgb = (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | std::uint32_t{color.b};
+    std::vector<std::uint32_t> pixels(entry.coverage.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = (((std::uint32_t{entry.coverage[i]} * color.a + 127) / 255) << 24) | rgb;
     }
-    return Texture::FromSurface(_renderer, tinted.get(), nullptr);
+    return pixels;
+}
+
+std::unique_ptr<Texture> TextCache::FromCoverage(const Entry& entry, SDL_Color color) const {
+    return Texture::FromPixels(_renderer, PixelsOf(entry, color), entry.width, entry.height, nullptr);
+}
+
+void TextCache::Account(Entry& entry, std::size_t bytes) {
+    entry.bytes += bytes;
+    _bytes += bytes;
+    // The entry is the newest, and stays.
+    EvictToFit();
 }
 
 const Texture* TextCache::White(Entry& entry) {
@@ -62,46 +63,71 @@ const Texture* TextCache::White(Entry& entry) {
             RenderLogError(fmt::format("text '{}': cannot create a texture: {}", entry.text, SDL_GetError()));
             return nullptr;
         }
-        const std::size_t bytes = static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4;
-        entry.bytes += bytes;
-        _bytes += bytes;
         const Texture* made = entry.texture.get();
-        // The entry is the newest, and stays.
-        EvictToFit();
+        Account(entry, static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4);
         return made;
     }
     return entry.texture.get();
+}
+
+TextCache::Tint& TextCache::TintSlot(Entry& entry, SDL_Color color) {
+    ++_clock;
+    for (Tint& tint : entry.tints) {
+        if (SameColor(tint.color, color)) {
+            tint.lastUse = _clock;
+            return tint;
+        }
+    }
+    if (entry.tints.size() < kTintsPerText) {
+        entry.tints.push_back(Tint{color, _clock, {}, nullptr});
+        return entry.tints.back();
+    }
+    Tint& oldest = *std::min_element(entry.tints.begin(), entry.tints.end(),
+                                     [](const Tint& a, const Tint& b) { return a.lastUse < b.lastUse; });
+    const std::size_t held = oldest.pixels.size() * 4 + (oldest.texture != nullptr ? entry.coverage.size() * 4 : 0);
+    entry.bytes -= held;
+    _bytes -= held;
+    oldest = Tint{color, _clock, {}, nullptr};
+    return oldest;
 }
 
 const Texture* TextCache::TintOf(Entry& entry, SDL_Color color) {
     if (entry.coverage.empty() || SameColor(color, SDL_Color{255, 255, 255, 255})) {
         return White(entry);
     }
-    ++_clock;
-    for (Tint& tint : entry.tints) {
-        if (SameColor(tint.color, color)) {
-            tint.lastUse = _clock;
-            return tint.texture.get();
+    Tint& tint = TintSlot(entry, color);
+    if (tint.texture == nullptr) {
+        // A tint kept as pixels gets its texture from them.
+        tint.texture = tint.pixels.empty()
+                           ? FromCoverage(entry, color)
+                           : Texture::FromPixels(_renderer, tint.pixels, entry.width, entry.height, nullptr);
+        if (tint.texture == nullptr) {
+            return White(entry);
         }
-    }
-    std::unique_ptr<Texture> texture = FromCoverage(entry, color);
-    if (texture == nullptr) {
-        return White(entry);
-    }
-    const std::size_t bytes = static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4;
-    if (entry.tints.size() < kTintsPerText) {
-        entry.tints.push_back(Tint{color, _clock, std::move(texture)});
-        entry.bytes += bytes;
-        _bytes += bytes;
-        const Texture* made = entry.tints.back().texture.get();
-        // A tint counts against the budget like a text; the entry tinted is the newest, and stays.
-        EvictToFit();
+        const Texture* made = tint.texture.get();
+        // A tint counts against the budget like a text.
+        Account(entry, entry.coverage.size() * 4);
         return made;
     }
-    Tint& oldest = *std::min_element(entry.tints.begin(), entry.tints.end(),
-                                     [](const Tint& a, const Tint& b) { return a.lastUse < b.lastUse; });
-    oldest = Tint{color, _clock, std::move(texture)};
-    return oldest.texture.get();
+    return tint.texture.get();
+}
+
+AlphaBlitter::Source TextCache::TintedPixels(TTF_Font* font, std::string_view utf8, int wrapWidth,
+                                             LineAlign lineAlign, SDL_Color tint) {
+    if (!_keepPixels) {
+        return {};
+    }
+    Entry* entry = Find(font, utf8, wrapWidth, lineAlign);
+    if (entry == nullptr || entry->coverage.empty()) {
+        return {};
+    }
+    Tint& slot = TintSlot(*entry, tint);
+    if (slot.pixels.empty()) {
+        slot.pixels = PixelsOf(*entry, tint);
+        // Evicting spares the newest entry, so the slot stays.
+        Account(*entry, slot.pixels.size() * 4);
+    }
+    return {slot.pixels.data(), entry->width, entry->height, entry->width};
 }
 
 const Texture* TextCache::Get(TTF_Font* font, std::string_view utf8, int wrapWidth, LineAlign lineAlign,

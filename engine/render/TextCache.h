@@ -12,6 +12,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include "engine/render/AlphaBlitter.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -27,7 +28,8 @@ public:
 
     // `keepTints`: also serve tinted copies (see Get), for renderers whose colour-modulated
     // drawing is slow (SDL's software renderer).
-    // The budget counts every texture's pixels and the coverage kept for tints. The texts of a
+    // The budget counts every texture's pixels, the tinted pixels kept and the coverage kept
+    // for tints. The texts of a
     // scripted minute of popups at 1080x1920 fit in about 4 MB; past that the cache only holds
     // texts that changed (balances, income), and every megabyte of them stays resident.
     TextCache(SDL_Renderer* renderer, bool keepTints, std::size_t capacity = 512, std::size_t byteBudget = 6u << 20);
@@ -57,9 +59,20 @@ public:
     [[nodiscard]] SDL_Point Size(TTF_Font* font, std::string_view utf8, int wrapWidth = 0,
                                  LineAlign lineAlign = LineAlign::Left);
 
+    // The text's ARGB8888 pixels in `tint` (its colour everywhere, the glyphs' coverage times its
+    // alpha: the pixels of the copy GetTinted gives), for blending without SDL. Made on a miss
+    // and kept among the text's tints, with no texture until one is asked for. A null source
+    // unless the cache keeps pixels and the text keeps coverage, and where Get gives null. The
+    // pixels stay valid until the next call to the cache.
+    [[nodiscard]] AlphaBlitter::Source TintedPixels(TTF_Font* font, std::string_view utf8, int wrapWidth,
+                                                    LineAlign lineAlign, SDL_Color tint);
+
     // Whether texts rendered from now on keep their pixels for tints (see Get); texts already
     // cached without them are served untinted.
     void SetKeepTints(bool keep) { _keepTints = keep; }
+    // Whether TintedPixels serves pixels (off by default). The pixels count against the budget
+    // as a texture of the same size does.
+    void SetKeepPixels(bool keep) { _keepPixels = keep; }
 
     // Number of texts rendered with SDL_ttf so far (cache misses that produced a texture).
     [[nodiscard]] std::uint64_t Renders() const { return _renders; }
@@ -80,9 +93,11 @@ private:
     struct SurfaceDeleter {
         void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
     };
+    // A copy in one colour: pixels, a texture or both, each made when first asked for.
     struct Tint {
         SDL_Color color{};
         std::uint64_t lastUse = 0;
+        std::vector<std::uint32_t> pixels;
         std::unique_ptr<Texture> texture;
     };
     struct Entry {
@@ -116,10 +131,16 @@ private:
     void EvictToFit();
     const Texture* White(Entry& entry);
     const Texture* TintOf(Entry& entry, SDL_Color color);
+    // The entry's tint in `color`, found or added (in place of the least recently used one once
+    // the text has its share), and marked used.
+    Tint& TintSlot(Entry& entry, SDL_Color color);
+    void Account(Entry& entry, std::size_t bytes);
+    [[nodiscard]] static std::vector<std::uint32_t> PixelsOf(const Entry& entry, SDL_Color color);
     [[nodiscard]] std::unique_ptr<Texture> FromCoverage(const Entry& entry, SDL_Color color) const;
 
     SDL_Renderer* _renderer = nullptr;
     bool _keepTints = false;
+    bool _keepPixels = false;
     std::uint64_t _clock = 0;
     std::size_t _capacity = 0;
     std::size_t _byteBudget = 0;

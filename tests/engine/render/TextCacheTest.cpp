@@ -105,14 +105,27 @@ TEST_F(TextCacheTest, TintsAreCopiesOfTheRenderedGlyphs) {
 
 TEST_F(TextCacheTest, StaysWithinItsByteBudget) {
     // Tinted copies count too: each text here is drawn in two colours, as a label and its shadow.
-    for (const bool tints : {false, true}) {
-        SCOPED_TRACE(tints ? "with tints" : "white only");
-        TextCache cache(_renderer->Native(), tints, 100, 100000);
+    enum class Mode { White, Tints, TintedPixels };
+    for (const Mode mode : {Mode::White, Mode::Tints, Mode::TintedPixels}) {
+        SCOPED_TRACE(mode == Mode::White ? "white only" : mode == Mode::Tints ? "with tints" : "tints as pixels");
+        TextCache cache(_renderer->Native(), mode != Mode::White, 100, 100000);
+        cache.SetKeepPixels(mode == Mode::TintedPixels);
         const SDL_Color colours[] = {{255, 200, 90, 255}, {0, 0, 0, 89}};
         for (int i = 0; i < 30; ++i) {
             const std::string text = fmt::format("label number {}", i);
-            ASSERT_NE(cache.Get(_font, text), nullptr);
+            if (mode != Mode::TintedPixels) {
+                ASSERT_NE(cache.Get(_font, text), nullptr);
+            }
             for (const SDL_Color& colour : colours) {
+                if (mode == Mode::TintedPixels) {
+                    const AlphaBlitter::Source pixels =
+                        cache.TintedPixels(_font, text, 0, TextCache::LineAlign::Left, colour);
+                    ASSERT_NE(pixels.pixels, nullptr);
+                    EXPECT_EQ(pixels.pixels[pixels.pitch * pixels.height - 1] & 0xffffffu,
+                              (Uint32{colour.r} << 16) | (Uint32{colour.g} << 8) | colour.b)
+                        << "the pixels handed out are alive";
+                    continue;
+                }
                 const Texture* tinted = cache.Get(_font, text, 0, TextCache::LineAlign::Left, &colour);
                 ASSERT_NE(tinted, nullptr);
                 EXPECT_GT(tinted->Width(), 0) << "the texture handed out is alive";
@@ -197,6 +210,74 @@ TEST_F(TextCacheTest, ATextDrawnInColourHoldsNoWhiteCopyUntilOneIsAskedFor) {
                   rendered);
         EXPECT_FALSE(carriesTint);
     }
+}
+
+TEST_F(TextCacheTest, TintedPixelsAreTheTintedCopysPixelsAndHoldNoTextureUntilOneIsAskedFor) {
+    std::string error;
+    auto renderer = Renderer::CreateOffscreen(320, 160, &error);
+    ASSERT_NE(renderer, nullptr) << error;
+    renderer->SetContentRoot(ContentDir());
+    TTF_Font* font = renderer->Fonts().Get("fonts/DejaVuSans.ttf", 20);
+    ASSERT_NE(font, nullptr);
+    const struct {
+        const char* text;
+        int wrapWidth;
+        SDL_Color tint;
+    } cases[] = {{"1,250K", 0, {255, 128, 0, 200}}, {"Harvest Spice faster", 90, {0, 0, 0, 89}},
+                 {"White", 0, {255, 255, 255, 255}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextCache cache(renderer->Native(), true);
+        const auto align = TextCache::LineAlign::Center;
+        EXPECT_EQ(cache.TintedPixels(font, c.text, c.wrapWidth, align, c.tint).pixels, nullptr)
+            << "no pixels until the cache keeps them";
+        cache.SetKeepPixels(true);
+        const SDL_Point size = cache.Size(font, c.text, c.wrapWidth, align);
+        const auto area = static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y);
+        const AlphaBlitter::Source pixels = cache.TintedPixels(font, c.text, c.wrapWidth, align, c.tint);
+        ASSERT_NE(pixels.pixels, nullptr);
+        EXPECT_EQ(pixels.width, size.x);
+        EXPECT_EQ(pixels.height, size.y);
+        EXPECT_EQ(cache.Bytes(), 5 * area) << "coverage and the pixels, no texture";
+        EXPECT_EQ(cache.TintedPixels(font, c.text, c.wrapWidth, align, c.tint).pixels, pixels.pixels);
+        EXPECT_EQ(cache.Bytes(), 5 * area);
+        const std::vector<Uint32> kept(pixels.pixels, pixels.pixels + area);
+
+        // A path that needs SDL gets the same pixels as a texture.
+        bool carriesTint = false;
+        const Texture* texture = cache.GetTinted(font, c.text, c.wrapWidth, align, c.tint, carriesTint);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_TRUE(carriesTint);
+        EXPECT_EQ(cache.Bytes(), 9 * area);
+        EXPECT_EQ(PixelsOf(*renderer, *texture), kept);
+        EXPECT_EQ(cache.Renders(), 1u);
+    }
+}
+
+TEST_F(TextCacheTest, ATextKeepsItsLastFewTintsAsPixelsAndCountsWhatItHolds) {
+    TextCache cache(_renderer->Native(), true);
+    cache.SetKeepPixels(true);
+    const SDL_Point size = cache.Size(_font, "Spice");
+    const auto area = static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y);
+    const SDL_Color colours[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {9, 9, 9, 90}};
+    for (const SDL_Color& colour : colours) {
+        ASSERT_NE(cache.TintedPixels(_font, "Spice", 0, TextCache::LineAlign::Left, colour).pixels, nullptr);
+    }
+    EXPECT_EQ(cache.Bytes(), area + 3 * 4 * area) << "three tints kept, the oldest replaced";
+    // Red went first; blue stays, so asking for it makes nothing new.
+    ASSERT_NE(cache.TintedPixels(_font, "Spice", 0, TextCache::LineAlign::Left, colours[2]).pixels, nullptr);
+    EXPECT_EQ(cache.Bytes(), area + 3 * 4 * area);
+    // A tint with a texture too holds both; once replaced it gives back both.
+    bool carriesTint = false;
+    ASSERT_NE(cache.GetTinted(_font, "Spice", 0, TextCache::LineAlign::Left, colours[3], carriesTint), nullptr);
+    EXPECT_EQ(cache.Bytes(), area + 4 * 4 * area);
+    for (const SDL_Color& colour : {colours[0], colours[1]}) {
+        ASSERT_NE(cache.TintedPixels(_font, "Spice", 0, TextCache::LineAlign::Left, colour).pixels, nullptr);
+    }
+    EXPECT_EQ(cache.Bytes(), area + 4 * 4 * area) << "green and blue went, the grey with its texture stays";
+    ASSERT_NE(cache.TintedPixels(_font, "Spice", 0, TextCache::LineAlign::Left, colours[2]).pixels, nullptr);
+    EXPECT_EQ(cache.Bytes(), area + 3 * 4 * area);
+    EXPECT_EQ(cache.Renders(), 1u);
 }
 
 TEST_F(TextCacheTest, FontsAndImagesThatCannotBeLoadedAreReportedOnceAndReplaced) {
