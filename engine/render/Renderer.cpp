@@ -260,11 +260,19 @@ bool Renderer::BlitDirect(const Texture& texture, std::span<const SDL_Vertex> ve
     }
     struct Context {
         Renderer* self;
-        SDL_Texture* texture;
-    } context{this, native};
+        const Texture* texture;
+        SDL_Texture* native;
+        const SDL_Rect* clip;
+    } context{this, &texture, native, &clip};
     const auto handoff = [](void* c, const SDL_Vertex* v, int count, const int* indices, int indexCount) {
-        auto& [self, texture] = *static_cast<Context*>(c);
-        if (SDL_RenderGeometry(self->_renderer.get(), texture, v, count, indices, indexCount) != 0 &&
+        auto& [self, texture, native, clip] = *static_cast<Context*>(c);
+        // A rectangle SDL would copy is copied here with its pixels, which do not depend on the
+        // clip (SDL's stretches do).
+        if (const std::optional<QuadCopy> copy = self->PlanQuadCopy(*texture, v, indices, indexCount);
+            copy && self->BlendCopy(*texture, copy->srcWidth, copy->srcHeight, copy->at, copy->tint, *clip, true)) {
+            return;
+        }
+        if (SDL_RenderGeometry(self->_renderer.get(), native, v, count, indices, indexCount) != 0 &&
             !self->_geometryErrorLogged) {
             RenderLogError(fmt::format("SDL_RenderGeometry failed: {}", SDL_GetError()));
             self->_geometryErrorLogged = true;
@@ -436,11 +444,16 @@ bool Renderer::SdlDrawsInto(const SDL_Rect& rect) const {
         // Our own triangles do not depend on the clip; what the blitter would hand to SDL is
         // found by letting it draw nowhere.
         struct Found {
+            const Renderer* self;
+            const Texture* texture;
             const SDL_Rect* rect;
             bool reaches;
-        } found{&rect, false};
-        const auto look = [](void* context, const SDL_Vertex* v, int count, const int*, int) {
+        } found{this, batch.texture, &rect, false};
+        const auto look = [](void* context, const SDL_Vertex* v, int count, const int* indices, int indexCount) {
             auto* f = static_cast<Found*>(context);
+            if (f->self->PlanQuadCopy(*f->texture, v, indices, indexCount)) {
+                return;  // copied without SDL
+            }
             f->reaches = f->reaches || Reaches({v, static_cast<std::size_t>(count)}, *f->rect);
         };
         if (!TexturedTriangleBlitter::Draw(_surface, SDL_Rect{0, 0, 0, 0}, *source, batchVertices, look, &found)) {
@@ -832,46 +845,62 @@ void Renderer::DrawImage(const Texture& texture, const SDL_FRect& dst, const Col
 }
 
 bool Renderer::DrawImageDirect(const Texture& texture, const SDL_FRect& d, float fill, SDL_Color tint) {
-    if (texture.IsPlaceholder() || !WithinDirectReach(d) || !StretchedImageCache::CanDraw(_surface)) {
+    // The copy SDL's software renderer makes of the quad: texture columns truncated from the
+    // texture coordinates.
+    const int srcWidth = static_cast<int>(fill * static_cast<float>(texture.Width()));
+    const SDL_FRect quad{d.x, d.y, (d.x + d.w) - d.x, (d.y + d.h) - d.y};
+    SDL_Rect clip{0, 0, _surface->w, _surface->h};
+    if (!_clips.empty() && SDL_IntersectRect(&_clips.back(), &clip, &clip) == SDL_FALSE) {
         return false;
     }
-    // The copy SDL's software renderer makes of the quad: texture columns truncated from the
-    // texture coordinates, the corners' rectangle truncated to whole pixels one number at a time.
-    const int srcWidth = static_cast<int>(fill * static_cast<float>(texture.Width()));
-    const int srcHeight = texture.Height();
-    const SDL_FRect quad{d.x, d.y, (d.x + d.w) - d.x, (d.y + d.h) - d.y};
+    const std::optional<SDL_Rect> at = PlanCopy(texture, srcWidth, texture.Height(), quad, tint, clip);
+    return at && BlendCopy(texture, srcWidth, texture.Height(), *at, tint, clip, false);
+}
+
+std::optional<SDL_Rect> Renderer::PlanCopy(const Texture& texture, int srcWidth, int srcHeight, const SDL_FRect& quad,
+                                           SDL_Color tint, const SDL_Rect& sdlClip) const {
+    if (texture.IsPlaceholder() || !WithinDirectReach(quad) || !StretchedImageCache::CanDraw(_surface)) {
+        return std::nullopt;
+    }
     SDL_Surface* surface = _surface;
     const SDL_FRect viewport{0.0f, 0.0f, static_cast<float>(surface->w), static_cast<float>(surface->h)};
     if (srcWidth <= 0 || srcHeight <= 0 || !(quad.w > 0.0f && quad.h > 0.0f) ||
         SDL_HasIntersectionF(&quad, &viewport) == SDL_FALSE) {
-        return false;
+        return std::nullopt;
     }
+    // The corners' rectangle truncated to whole pixels one number at a time.
     const SDL_Rect at{static_cast<int>(quad.x), static_cast<int>(quad.y), static_cast<int>(quad.w),
                       static_cast<int>(quad.h)};
     if (at.w <= 0 || at.h <= 0) {
-        return false;
+        return std::nullopt;
     }
     const bool scaled = at.w != srcWidth || at.h != srcHeight;
     const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
-    SDL_Rect clip{0, 0, surface->w, surface->h};
-    if (!_clips.empty() && SDL_IntersectRect(&_clips.back(), &clip, &clip) == SDL_FALSE) {
-        return false;
-    }
     // An untinted 1:1 copy blends with arithmetic that depends on whether SDL has ever stretched
     // the texture; a stretch that lies inside the surface but is cut by the clip is stretched
     // by SDL from a cut source rectangle. Both stay with SDL.
     if (!scaled && !tinted) {
-        return false;
+        return std::nullopt;
     }
     const bool inside = at.x >= 0 && at.y >= 0 && at.x + at.w <= surface->w && at.y + at.h <= surface->h;
     SDL_Rect within{};
-    if (scaled && inside && (SDL_IntersectRect(&at, &clip, &within) == SDL_FALSE || !SDL_RectEquals(&within, &at))) {
-        return false;
+    if (scaled && inside &&
+        (SDL_IntersectRect(&at, &sdlClip, &within) == SDL_FALSE || !SDL_RectEquals(&within, &at))) {
+        return std::nullopt;
     }
-    const StretchedImageCache::Image image = _images.Get(texture, srcWidth, srcHeight, at.w, at.h, tint);
+    return at;
+}
+
+bool Renderer::BlendCopy(const Texture& texture, int srcWidth, int srcHeight, const SDL_Rect& at, SDL_Color tint,
+                         const SDL_Rect& mask, bool oneOff) {
+    // Particles change size every frame: they would only churn the cache.
+    const StretchedImageCache::Image image =
+        oneOff ? StretchedImageCache::Stretch(texture, srcWidth, srcHeight, at.w, at.h, tint, _copyScratch)
+               : _images.Get(texture, srcWidth, srcHeight, at.w, at.h, tint);
     if (image.pixels == nullptr) {
         return false;
     }
+    SDL_Surface* surface = _surface;
     ApplyPendingClear();
     // SDL may still hold queued drawing for this surface, which lies under the image.
     SDL_RenderFlush(_renderer.get());
@@ -879,7 +908,7 @@ bool Renderer::DrawImageDirect(const Texture& texture, const SDL_FRect& d, float
     if (lock && SDL_LockSurface(surface) != 0) {
         return false;
     }
-    StretchedImageCache::Draw(image, surface, at.x, at.y, clip);
+    StretchedImageCache::Draw(image, surface, at.x, at.y, mask);
     if (lock) {
         SDL_UnlockSurface(surface);
     }
@@ -889,6 +918,45 @@ bool Renderer::DrawImageDirect(const Texture& texture, const SDL_FRect& d, float
     ++_stats.drawCalls;
     ++_stats.directImages;
     return true;
+}
+
+std::optional<Renderer::QuadCopy> Renderer::PlanQuadCopy(const Texture& texture, const SDL_Vertex* v, const int* indices,
+                                                          int indexCount) const {
+    if (indexCount != 6) {
+        return std::nullopt;
+    }
+    // The rectangle's top-left and bottom-right corners, whose texture coordinates make SDL's
+    // source rectangle (SDL_RenderGeometry turns such a pair into a copy).
+    const SDL_Vertex* a = &v[indices[0]];
+    const SDL_Vertex* b = a;
+    for (int i = 1; i < 6; ++i) {
+        const SDL_Vertex& c = v[indices[i]];
+        if (c.position.x <= a->position.x && c.position.y <= a->position.y) a = &c;
+        if (c.position.x >= b->position.x && c.position.y >= b->position.y) b = &c;
+    }
+    const float w = static_cast<float>(texture.Width());
+    const float h = static_cast<float>(texture.Height());
+    const int sx = static_cast<int>(a->tex_coord.x * w);
+    const int sy = static_cast<int>(a->tex_coord.y * h);
+    const int sw = static_cast<int>(b->tex_coord.x * w - static_cast<float>(sx));
+    const int sh = static_cast<int>(b->tex_coord.y * h - static_cast<float>(sy));
+    // Only the whole texture (or its left part), upright: what the stretch cache makes.
+    if (sx != 0 || sy != 0 || sw <= 0 || sh != texture.Height()) {
+        return std::nullopt;
+    }
+    const SDL_FRect quad{a->position.x, a->position.y, b->position.x - a->position.x, b->position.y - a->position.y};
+    const std::optional<SDL_Rect> at = PlanCopy(texture, sw, sh, quad, a->color, _worldClip);
+    if (!at) {
+        return std::nullopt;
+    }
+    const void* pixels = nullptr;
+    int pitch = 0;
+    Uint32 format = 0;
+    if (!texture.LockPixels(&pixels, &pitch, &format)) {
+        return std::nullopt;
+    }
+    texture.UnlockPixels();
+    return QuadCopy{*at, sw, sh, a->color};
 }
 
 void Renderer::DrawNineSlice(const Texture& texture, const SDL_FRect& dst, const Color& tint, float cornerScale) {

@@ -201,6 +201,26 @@ private:
     // An image quad written into the surface without SDL, with SDL's pixels; false (nothing
     // drawn) for whatever this does not reproduce, for SDL to draw.
     bool DrawImageDirect(const Texture& texture, const SDL_FRect& d, float fill, SDL_Color tint);
+    // Where SDL would copy the `srcWidth` x `srcHeight` top-left block of `texture` over
+    // `quad` (whole pixels) in `tint`, if this can put down the same pixels, with SDL's clip
+    // `sdlClip`.
+    [[nodiscard]] std::optional<SDL_Rect> PlanCopy(const Texture& texture, int srcWidth, int srcHeight,
+                                                   const SDL_FRect& quad, SDL_Color tint, const SDL_Rect& sdlClip) const;
+    // Blends that copy at `at`, writing only within `mask`; `oneOff` makes an image not kept
+    // (for particles) instead of asking the cache, which leaves a size's first sight to SDL.
+    // False (nothing drawn) if it cannot.
+    bool BlendCopy(const Texture& texture, int srcWidth, int srcHeight, const SDL_Rect& at, SDL_Color tint,
+                   const SDL_Rect& mask, bool oneOff);
+    // A rectangle of two textured triangles (6 indices into `v`) that SDL would draw as a copy,
+    // planned for BlendCopy under the world pass's clip.
+    struct QuadCopy {
+        SDL_Rect at;
+        int srcWidth;
+        int srcHeight;
+        SDL_Color tint;
+    };
+    [[nodiscard]] std::optional<QuadCopy> PlanQuadCopy(const Texture& texture, const SDL_Vertex* v, const int* indices,
+                                                       int indexCount) const;
     void ApplyClip();
     // The surface the direct paths write to this frame, and which of them apply.
     void FindSurface();
@@ -238,6 +258,7 @@ private:
     PanelTextureCache _panels;
     SliceCompositeCache _composites;
     StretchedImageCache _images;
+    std::vector<std::uint32_t> _copyScratch;  // particles' stretched copies, made anew each time
     WorldPass _world;
     FlatTriangleFiller _filler;
 

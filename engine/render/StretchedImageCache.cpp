@@ -199,7 +199,7 @@ StretchedImageCache::Image StretchedImageCache::Get(const Texture& texture, int 
     *seen = Key{};
     Entry entry;
     entry.key = key;
-    if (!Make(texture, entry)) {
+    if (!Make(texture, entry.key, entry.pixels, entry.mix)) {
         return {};
     }
     ++_stretches;
@@ -210,27 +210,40 @@ StretchedImageCache::Image StretchedImageCache::Get(const Texture& texture, int 
     return {kept.pixels.data(), width, height, kept.mix};
 }
 
-bool StretchedImageCache::Make(const Texture& texture, Entry& entry) const {
-    const Key& key = entry.key;
+StretchedImageCache::Image StretchedImageCache::Stretch(const Texture& texture, int srcWidth, int srcHeight, int width,
+                                                        int height, SDL_Color tint, std::vector<std::uint32_t>& scratch) {
+    if (srcWidth <= 0 || srcHeight <= 0 || srcWidth > texture.Width() || srcHeight > texture.Height() || width <= 0 ||
+        height <= 0 || width > kMaxSide || height > kMaxSide) {
+        return {};
+    }
+    const Key key{texture.Id(), srcWidth, srcHeight, width, height, PackTint(tint)};
+    Mix mix = Mix::Tinted;
+    if (!Make(texture, key, scratch, mix)) {
+        return {};
+    }
+    return {scratch.data(), width, height, mix};
+}
+
+bool StretchedImageCache::Make(const Texture& texture, const Key& key, std::vector<std::uint32_t>& pixels, Mix& mix) {
     const PixelLock lock(texture);
     if (!lock.Locked() || (lock.Format() != SDL_PIXELFORMAT_ARGB8888 && lock.Format() != SDL_PIXELFORMAT_ABGR8888)) {
         return false;
     }
     const std::size_t count = static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height);
-    entry.pixels.resize(count);
+    pixels.resize(count);
     const Uint32 format = lock.Format();
     if (key.width == key.srcWidth && key.height == key.srcHeight) {
         for (int y = 0; y < key.height; ++y) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(lock.Pixels()) +
                                                                      static_cast<std::ptrdiff_t>(y) * lock.Pitch());
-            std::copy(row, row + key.width, entry.pixels.begin() + static_cast<std::ptrdiff_t>(y) * key.width);
+            std::copy(row, row + key.width, pixels.begin() + static_cast<std::ptrdiff_t>(y) * key.width);
         }
     } else {
-        // SDL's own linear scaler, from a view of the texture's pixels into the entry's.
+        // SDL's own linear scaler, from a view of the texture's pixels into the image's.
         const std::unique_ptr<SDL_Surface, SurfaceDeleter> from{SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<void*>(lock.Pixels()), texture.Width(), texture.Height(), 32, lock.Pitch(), format)};
         const std::unique_ptr<SDL_Surface, SurfaceDeleter> to{SDL_CreateRGBSurfaceWithFormatFrom(
-            entry.pixels.data(), key.width, key.height, 32, key.width * 4, format)};
+            pixels.data(), key.width, key.height, 32, key.width * 4, format)};
         const SDL_Rect src{0, 0, key.srcWidth, key.srcHeight};
         if (from == nullptr || to == nullptr || SDL_SoftStretchLinear(from.get(), &src, to.get(), nullptr) != 0) {
             return false;
@@ -240,11 +253,11 @@ bool StretchedImageCache::Make(const Texture& texture, Entry& entry) const {
                          static_cast<Uint8>(key.tint), static_cast<Uint8>(key.tint >> 24)};
     const bool tinted = key.tint != 0xFFFFFFFFu;
     const bool swapped = format == SDL_PIXELFORMAT_ABGR8888;
-    entry.mix = tinted ? Mix::Tinted : (swapped ? Mix::PlainSwapped : Mix::Plain);
+    mix = tinted ? Mix::Tinted : (swapped ? Mix::PlainSwapped : Mix::Plain);
     if (!tinted && !swapped) {
         return true;
     }
-    for (std::uint32_t& pixel : entry.pixels) {
+    for (std::uint32_t& pixel : pixels) {
         const std::uint32_t a = pixel >> 24;
         const std::uint32_t hi = (pixel >> 16) & 0xFF;
         const std::uint32_t g = (pixel >> 8) & 0xFF;

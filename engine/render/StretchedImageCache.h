@@ -49,6 +49,11 @@ public:
     // x `height`, in `tint`. Null pixels the first time it is asked for, and when the texture's
     // pixels cannot be read, a size is not positive or the image is too big to keep.
     [[nodiscard]] Image Get(const Texture& texture, int srcWidth, int srcHeight, int width, int height, SDL_Color tint);
+    // The same image made into `scratch` and not kept, for what changes size every frame
+    // (particles); null pixels when the texture's pixels cannot be read or a size is not
+    // positive. Valid until `scratch` changes.
+    [[nodiscard]] static Image Stretch(const Texture& texture, int srcWidth, int srcHeight, int width, int height,
+                                       SDL_Color tint, std::vector<std::uint32_t>& scratch);
 
     // Blends `image` with its top-left corner at (`x`, `y`) of `target` (ARGB8888 or RGB888),
     // leaving every pixel outside `clip` alone. The caller locks the surface if it must be.
@@ -85,7 +90,8 @@ private:
         std::vector<std::uint32_t> pixels;
     };
 
-    [[nodiscard]] bool Make(const Texture& texture, Entry& entry) const;
+    // Makes the image of `key` into `pixels`, and how it mixes into `mix`.
+    [[nodiscard]] static bool Make(const Texture& texture, const Key& key, std::vector<std::uint32_t>& pixels, Mix& mix);
     void Trim();
 
     std::size_t _capacity;

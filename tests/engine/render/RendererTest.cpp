@@ -701,8 +701,9 @@ TEST_F(WorldLeftOut, DrawsThePictureOfARendererThatExpectsNothing) {
              r.PopClip();
          },
          false},
-        // SDL's scaled copies change with the clip, so they are not drawn again into part of
-        // the surface: the world leaves nothing out under them.
+        // Our own particles (triangles, and rectangles as stretched copies) do not change with
+        // the clip; SDL's stretches do, so they are not drawn again into part of the surface:
+        // the world leaves nothing out under them.
         {"dust over the panel", [&](Renderer& r) { Panel(r, kPanel, cream); }, false, Dust::OverPanel},
         {"dust over the panel gone", [](Renderer&) {}, true, Dust::OverPanel},
         {"SDL's dust over the panel", [&](Renderer& r) { Panel(r, kPanel, cream); }, false, Dust::LoadedOverPanel},
@@ -729,8 +730,7 @@ TEST_F(WorldLeftOut, DrawsThePictureOfARendererThatExpectsNothing) {
 
         const RenderStats& stats = expecting->Stats();
         EXPECT_EQ(fresh->Stats().worldLeftOut, 0);
-        // Upright billboards make rectangles, which our blitter hands to SDL as scaled copies.
-        const bool sdlDust = c.dust != Dust::Above;
+        const bool sdlDust = c.dust == Dust::LoadedOverPanel;
         if (sdlDust) {
             EXPECT_EQ(stats.worldLeftOut, 0);
         } else {
