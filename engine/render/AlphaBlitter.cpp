@@ -2,18 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/render/Avx2.h"
+
 #include "engine/render/FillPixels.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define SANDFORGE_AVX2_BLEND 1
-#endif
 
 namespace engine {
 
 namespace {
 
-#if defined(SANDFORGE_AVX2_BLEND)
+#if defined(SANDFORGE_AVX2)
 // Four pixels' channels in 16-bit lanes (B, G, R, A, ...), mixed.
 __attribute__((target("avx2"))) inline __m256i MixLanesAvx2(__m256i s16, __m256i d16) {
     const __m256i alphaLanes = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
@@ -57,26 +55,16 @@ __attribute__((target("avx2"))) void MixRowAvx2(const std::uint32_t* source, std
         _mm256_storeu_si256(out, MixEightAvx2(s, _mm256_loadu_si256(out)));
     }
     if (i < count) {
-        // Lanes past the row are neither read nor written.
-        const __m256i lanes = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes);
+        const __m256i mask = TailMaskAvx2(count - i);
         const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(source + i), mask);
         int* out = reinterpret_cast<int*>(target + i);
         _mm256_maskstore_epi32(out, mask, MixEightAvx2(s, _mm256_maskload_epi32(out, mask)));
     }
 }
-
-bool HasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
 #endif
 
 void MixRow(const std::uint32_t* source, std::uint32_t* target, int count) {
-#if defined(SANDFORGE_AVX2_BLEND)
+#if defined(SANDFORGE_AVX2)
     if (HasAvx2()) {
         MixRowAvx2(source, target, count);
         return;
@@ -87,7 +75,7 @@ void MixRow(const std::uint32_t* source, std::uint32_t* target, int count) {
     }
 }
 
-#if defined(SANDFORGE_AVX2_BLEND)
+#if defined(SANDFORGE_AVX2)
 // One pixel mixed into `count` target pixels, eight at a time.
 __attribute__((target("avx2"))) void MixPixelAvx2(std::uint32_t pixel, std::uint32_t* target, int count) {
     const __m256i s = _mm256_set1_epi32(static_cast<int>(pixel));
@@ -97,8 +85,7 @@ __attribute__((target("avx2"))) void MixPixelAvx2(std::uint32_t pixel, std::uint
         _mm256_storeu_si256(out, MixEightAvx2(s, _mm256_loadu_si256(out)));
     }
     if (i < count) {
-        const __m256i lanes = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes);
+        const __m256i mask = TailMaskAvx2(count - i);
         int* out = reinterpret_cast<int*>(target + i);
         _mm256_maskstore_epi32(out, mask, MixEightAvx2(s, _mm256_maskload_epi32(out, mask)));
     }
@@ -115,7 +102,7 @@ void MixPixel(std::uint32_t pixel, std::uint32_t* target, int count) {
         FillPixels(target, count, pixel);
         return;
     }
-#if defined(SANDFORGE_AVX2_BLEND)
+#if defined(SANDFORGE_AVX2)
     if (HasAvx2()) {
         MixPixelAvx2(pixel, target, count);
         return;

@@ -1,21 +1,19 @@
 #include "engine/render/StretchedImageCache.h"
 
 #include <algorithm>
+
+#include "engine/render/Avx2.h"
 #include <memory>
 
 #include "engine/render/AlphaBlitter.h"
 #include "engine/render/Texture.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define SANDFORGE_AVX2_TINTED 1
-#endif
 
 namespace engine {
 
 namespace {
 
-#if defined(SANDFORGE_AVX2_TINTED)
+#if defined(SANDFORGE_AVX2)
 // Four pixels' channels in 16-bit lanes (B, G, R, A, ...): s + d * (255 - a) / 255, the
 // division exact for every product (v / 255 == v * 0x8081 >> 23 below 65536).
 __attribute__((target("avx2"))) inline __m256i TintedLanesAvx2(__m256i s16, __m256i d16) {
@@ -45,25 +43,17 @@ __attribute__((target("avx2"))) void TintedRowAvx2(const std::uint32_t* source, 
         _mm256_storeu_si256(out, TintedEightAvx2(s, _mm256_loadu_si256(out), keep));
     }
     if (i < count) {
-        const __m256i lanes = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes);
+        const __m256i mask = TailMaskAvx2(count - i);
         const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(source + i), mask);
         int* out = reinterpret_cast<int*>(target + i);
         _mm256_maskstore_epi32(out, mask, TintedEightAvx2(s, _mm256_maskload_epi32(out, mask), keep));
     }
 }
 
-bool HasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
 #endif
 
 void TintedRow(const std::uint32_t* source, std::uint32_t* target, int count, bool keepAlpha) {
-#if defined(SANDFORGE_AVX2_TINTED)
+#if defined(SANDFORGE_AVX2)
     if (HasAvx2()) {
         TintedRowAvx2(source, target, count, keepAlpha);
         return;

@@ -66,4 +66,15 @@ inline int ColorDistance(SDL_Color a, SDL_Color b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
 
+// How many pixels of `expected`'s size differ in colour between the two surfaces.
+inline int DifferingPixels(SDL_Surface* expected, SDL_Surface* actual) {
+    int differing = 0;
+    for (int y = 0; y < expected->h; ++y) {
+        for (int x = 0; x < expected->w; ++x) {
+            differing += ColorDistance(PixelAt(expected, x, y), PixelAt(actual, x, y)) > 0 ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
 }  // namespace engine::test

@@ -456,13 +456,7 @@ TEST(RendererShortcuts, ASoftwareWindowDrawsWhatAnOffscreenSurfaceDrawsAlsoAfter
         windowed->EndFrame();
         EXPECT_GT(windowed->Stats().directPanels, 0);
         ASSERT_TRUE(expected && actual);
-        int differing = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                differing += ColorDistance(PixelAt(expected.get(), x, y), PixelAt(actual.get(), x, y)) > 0 ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(DifferingPixels(expected.get(), actual.get()), 0);
     }
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -741,13 +735,7 @@ TEST_F(WorldLeftOut, DrawsThePictureOfARendererThatExpectsNothing) {
         } else if (!sdlDust) {
             EXPECT_LT(stats.worldDrawnLate, stats.worldLeftOut);
         }
-        int differing = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                differing += ColorDistance(PixelAt(expected.get(), x, y), PixelAt(actual.get(), x, y)) > 0 ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(DifferingPixels(expected.get(), actual.get()), 0);
     }
 }
 
